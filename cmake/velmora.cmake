@@ -1,0 +1,61 @@
+# Shared helpers for the programs and their tests.
+
+# Every program gets a folder of its own in the build tree, bin/<name>/, holding the executable and
+# its _internal/ resources, so it runs from there exactly as it does once installed.
+set(VELMORA_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
+
+# Environment for tests: a pinned locale, and LeakSanitizer told about the offscreen plugin's
+# few bytes left at exit.
+set(VELMORA_TEST_ENV
+    "LC_ALL=C"
+    "QT_QPA_PLATFORM=offscreen"
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0"
+    "ASAN_OPTIONS=detect_leaks=1"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+
+function(velmora_program target)
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_BIN_DIR}/${target})
+    install(TARGETS ${target} RUNTIME DESTINATION ${target})
+endfunction()
+
+# velmora_resources(<program> FILES <file>... [SUBDIR <dir>])
+# Copies resource files into the program's folder (default _internal/) at build time and installs
+# them to the same place.
+function(velmora_resources program)
+    cmake_parse_arguments(ARG "" "SUBDIR" "FILES" ${ARGN})
+    if(NOT ARG_SUBDIR)
+        set(ARG_SUBDIR _internal)
+    endif()
+    set(outputs)
+    foreach(src IN LISTS ARG_FILES)
+        get_filename_component(abs ${src} ABSOLUTE)
+        get_filename_component(name ${src} NAME)
+        set(dst ${VELMORA_BIN_DIR}/${program}/${ARG_SUBDIR}/${name})
+        add_custom_command(OUTPUT ${dst} COMMAND ${CMAKE_COMMAND} -E copy_if_different ${abs} ${dst}
+                           DEPENDS ${abs} COMMENT "Copying ${name} for ${program}" VERBATIM)
+        list(APPEND outputs ${dst})
+        install(FILES ${abs} DESTINATION ${program}/${ARG_SUBDIR})
+    endforeach()
+    string(MAKE_C_IDENTIFIER "${program}_${ARG_SUBDIR}" tag)
+    add_custom_target(${tag}_resources ALL DEPENDS ${outputs})
+    add_dependencies(${program} ${tag}_resources)
+endfunction()
+
+# velmora_gtest(<name> LABELS <labels> SOURCES <src>... LIBS <lib>...)
+function(velmora_gtest name)
+    cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${VELMORA_TEST_ENV}")
+endfunction()
+
+# velmora_qtest(<name> LABELS <labels> SOURCES <src>... LIBS <lib>...)
+# A Qt Test executable run on the offscreen platform.
+function(velmora_qtest name)
+    cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt5::Test)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${VELMORA_TEST_ENV}")
+endfunction()

@@ -1,0 +1,46 @@
+#include "json_file.h"
+
+#include <QSaveFile>
+
+namespace velmora {
+
+QByteArray dump_json(const nlohmann::ordered_json &object)
+{
+    std::string text = object.dump(4, ' ', /*ensure_ascii=*/true);
+#ifdef _WIN32
+    // No string member holds a raw line break (they are escaped), so every '\n' is a line end.
+    std::string crlf;
+    crlf.reserve(text.size() + 16);
+    for (char c : text) {
+        if (c == '\n')
+            crlf += '\r';
+        crlf += c;
+    }
+    text.swap(crlf);
+#endif
+    return QByteArray(text.data(), static_cast<int>(text.size()));
+}
+
+bool write_file_atomic(const QString &path, const QByteArray &data, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (file.write(data) != data.size()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace velmora

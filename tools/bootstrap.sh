@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs every build and test dependency from Debian's packages when missing.
+# Idempotent: prints nothing and installs nothing when all is there.
+set -euo pipefail
+
+PACKAGES=(
+    build-essential cmake ninja-build pkg-config clang-format
+    qtbase5-dev qtbase5-dev-tools libqt5svg5-dev
+    libcurl4-openssl-dev nlohmann-json3-dev libnova-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    libx11-dev xvfb xauth xdotool x11-utils imagemagick openbox
+    g++-mingw-w64-x86-64
+    fonts-dejavu-core fonts-liberation locales-all
+    valgrind python3
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+echo "bootstrap: installing ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq >/dev/null
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
