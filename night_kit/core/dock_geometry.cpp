@@ -1,0 +1,51 @@
+#include "dock_geometry.h"
+
+#include <algorithm>
+
+namespace velmora::night {
+
+QRect dock_geometry(const winmgr::WorkArea &work_area, const DockConstants &dock)
+{
+    const int x
+            = work_area.left + dock.margin_left + dock.slot_index * (dock.width + dock.slot_gap);
+    const int y = std::max(0, work_area.bottom - dock.height - dock.margin_bottom);
+    return QRect(x, y, dock.width, dock.height);
+}
+
+double shield_opacity(int step)
+{
+    // Counted in whole twentieths so that the last step lands on 0.0 exactly.
+    return std::max(0, SHIELD_STEPS - step) / double(SHIELD_STEPS);
+}
+
+std::vector<double> shield_opacities()
+{
+    std::vector<double> out;
+    for (int k = 0; shield_opacity(k) > 0.0; ++k)
+        out.push_back(shield_opacity(k));
+    return out;
+}
+
+int fade_tick_ms(int total_ms, int steps)
+{
+    if (steps <= 0)
+        return 1;
+    return std::max(1, total_ms / steps);
+}
+
+double fade_opacity(int tick, int steps)
+{
+    if (steps <= 0)
+        return 0.0;
+    return std::max(0.0, 1.0 - double(tick) / double(steps));
+}
+
+std::vector<double> fade_opacities(int steps)
+{
+    std::vector<double> out;
+    for (int i = 0; i <= std::max(0, steps); ++i)
+        out.push_back(fade_opacity(i, steps));
+    return out;
+}
+
+} // namespace velmora::night

@@ -1,0 +1,53 @@
+#pragma once
+
+// Window arithmetic of the night kit that needs no widget: where a program's dock bar goes, how
+// the restore shield fades, and the tick interval and opacities of a start-up fade. Screens and
+// work areas come in as arguments so that tests can set them.
+
+#include "win_manager.h"
+
+#include <QRect>
+
+#include <vector>
+
+namespace velmora::night {
+
+// A program's dock bar: its size, its margins from the work area's bottom-left corner and its
+// slot. Bars of different slots stand side by side without overlapping.
+struct DockConstants
+{
+    int width = 260; // DOCK_WIDTH
+    int height = 34; // DOCK_HEIGHT
+    int margin_left = 12; // DOCK_MARGIN_LEFT
+    int margin_bottom = 6; // DOCK_MARGIN_BOTTOM
+    int slot_index = 0; // DOCK_SLOT_INDEX
+    int slot_gap = 10; // DOCK_SLOT_GAP
+};
+
+// The bar's rectangle for the work area (left, top, right, bottom). Only the left and bottom
+// edges count; x is not held inside the work area, y never goes above 0.
+QRect dock_geometry(const winmgr::WorkArea &work_area, const DockConstants &dock);
+
+// Restore shield: one step every SHIELD_STEP_MS, the first at once, opacity 1.0 - 0.05 k; the
+// step that reaches 0 (k = SHIELD_STEPS) destroys the shield. The main window turns opaque and the
+// fade begins SHIELD_DELAY_MS after the restore.
+inline constexpr int SHIELD_STEPS = 20;
+inline constexpr int SHIELD_STEP_MS = 40;
+inline constexpr int SHIELD_DELAY_MS = 60;
+
+// Opacity of shield step k, exactly 0.0 from k = SHIELD_STEPS on.
+double shield_opacity(int step);
+
+// The opacities the shield shows before it is destroyed: 1.0, 0.95 ... 0.05.
+std::vector<double> shield_opacities();
+
+// Fade engine: the larger of 1 and total_ms / steps, remainder dropped (420 / 12 gives 35).
+int fade_tick_ms(int total_ms, int steps);
+
+// Opacity at tick i of a fade of `steps` steps: max(0, 1 - i / steps).
+double fade_opacity(int tick, int steps);
+
+// Every opacity a fade sets, 1.0 first and 0.0 last: steps + 1 values.
+std::vector<double> fade_opacities(int steps);
+
+} // namespace velmora::night

@@ -1,0 +1,120 @@
+#include "dock_geometry.h"
+#include "program_values.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using velmora::night::DockConstants;
+using velmora::winmgr::WorkArea;
+namespace night = velmora::night;
+
+TEST(DockGeometry, SlotsAndWorkAreas)
+{
+    struct Case
+    {
+        const char *what;
+        WorkArea area;
+        DockConstants dock;
+        QRect expected;
+    };
+    const DockConstants sky = night::SKYCLOCK_VALUES.dock;
+    const DockConstants trail = night::TRAILSTOP_VALUES.dock;
+    const DockConstants expo = night::EXPOSCOPE_VALUES.dock;
+    const Case cases[] = {
+        // 1920 x 1080 with a 40-pixel task bar at the bottom: every bar at y = 1000.
+        { "skyclock, bottom task bar", { 0, 0, 1920, 1040 }, sky, { 548, 1000, 260, 34 } },
+        { "trailstop, bottom task bar", { 0, 0, 1920, 1040 }, trail, { 822, 1000, 260, 34 } },
+        { "exposcope, bottom task bar", { 0, 0, 1920, 1040 }, expo, { 282, 1000, 260, 34 } },
+        // A task bar on the left moves each bar right by its width; top and right are not used.
+        { "skyclock, left task bar", { 60, 0, 1920, 1080 }, sky, { 608, 1040, 260, 34 } },
+        { "trailstop, left task bar", { 60, 0, 1920, 1080 }, trail, { 882, 1040, 260, 34 } },
+        { "exposcope, left task bar", { 60, 0, 1920, 1080 }, expo, { 342, 1040, 260, 34 } },
+        { "top and right ignored", { 0, 500, 100, 1040 }, expo, { 282, 1000, 260, 34 } },
+        // A failed work-area query leaves all zero: the bar goes to y = 0, x = margin + slot.
+        { "failed query", { 0, 0, 0, 0 }, trail, { 822, 0, 260, 34 } },
+        { "area lower than a bar", { 0, 0, 800, 30 }, sky, { 548, 0, 260, 34 } },
+        // Not held inside the work area: a narrow display leaves the bar outside.
+        { "narrow display", { 0, 0, 640, 480 }, trail, { 822, 440, 260, 34 } },
+        { "slot 0", { 0, 0, 800, 600 }, DockConstants {}, { 12, 560, 260, 34 } },
+        { "negative origin", { -1280, 0, 0, 1024 }, expo, { -998, 984, 260, 34 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(night::dock_geometry(c.area, c.dock), c.expected);
+    }
+}
+
+TEST(DockGeometry, BarsOfTheThreeProgramsDoNotOverlap)
+{
+    const WorkArea area { 0, 0, 1920, 1040 };
+    const QRect sky = night::dock_geometry(area, night::SKYCLOCK_VALUES.dock);
+    const QRect trail = night::dock_geometry(area, night::TRAILSTOP_VALUES.dock);
+    const QRect expo = night::dock_geometry(area, night::EXPOSCOPE_VALUES.dock);
+    EXPECT_FALSE(sky.intersects(trail));
+    EXPECT_FALSE(sky.intersects(expo));
+    EXPECT_FALSE(trail.intersects(expo));
+}
+
+TEST(ShieldFade, TwentyVisibleStepsThenExactlyZero)
+{
+    const std::vector<double> seen = night::shield_opacities();
+    ASSERT_EQ(seen.size(), 20u);
+    EXPECT_EQ(seen.front(), 1.0);
+    for (size_t k = 0; k < seen.size(); ++k)
+        EXPECT_NEAR(seen[k], 1.0 - 0.05 * double(k), 1e-12) << "step " << k;
+    EXPECT_NEAR(seen.back(), 0.05, 1e-12);
+    // The 21st step is exactly zero (it destroys the shield), and so is every later one.
+    EXPECT_EQ(night::shield_opacity(night::SHIELD_STEPS), 0.0);
+    EXPECT_EQ(night::shield_opacity(night::SHIELD_STEPS + 3), 0.0);
+    // Subtracting 0.05 twenty times ends a hair below zero; both ways show the same 20 steps.
+    double subtracted = 1.0;
+    int visible = 0;
+    while (subtracted > 1e-9) {
+        ++visible;
+        subtracted -= 0.05;
+    }
+    EXPECT_EQ(visible, 20);
+}
+
+TEST(FadeEngine, TickInterval)
+{
+    struct Case
+    {
+        int total_ms, steps, expected;
+    };
+    const Case cases[] = {
+        { 420, 12, 35 }, // skyclock and exposcope
+        { 320, 10, 32 }, // trailstop
+        { 100, 3, 33 }, // the remainder is dropped
+        { 5, 10, 1 }, // less time than steps still ticks every millisecond
+        { 0, 12, 1 },    { 420, 0, 1 }, // no steps: no division by zero
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.total_ms << " ms / " << c.steps);
+        EXPECT_EQ(night::fade_tick_ms(c.total_ms, c.steps), c.expected);
+    }
+}
+
+TEST(FadeEngine, OpacitySequence)
+{
+    struct Case
+    {
+        int steps;
+        size_t count;
+        double second;
+    };
+    const Case cases[] = { { 10, 11, 0.9 }, { 12, 13, 11.0 / 12.0 }, { 1, 2, 0.0 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.steps << " steps");
+        const std::vector<double> seen = night::fade_opacities(c.steps);
+        ASSERT_EQ(seen.size(), c.count);
+        EXPECT_EQ(seen.front(), 1.0);
+        EXPECT_NEAR(seen[1], c.second, 1e-12);
+        EXPECT_EQ(seen.back(), 0.0);
+        for (size_t i = 1; i < seen.size(); ++i)
+            EXPECT_LT(seen[i], seen[i - 1]);
+    }
+    // Never below zero, also past the last step.
+    EXPECT_EQ(night::fade_opacity(15, 10), 0.0);
+}
