@@ -1,0 +1,285 @@
+#include "control_window.h"
+
+#include "json_file.h"
+#include "overlay_manager.h"
+#include "resource_path.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QSlider>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const WINDOW_STYLE = "background-color: black; color: red;";
+const char *const BUTTON_STYLE = "QPushButton { background: black; color: red; border: none; } "
+                                 "QPushButton:hover { color: #FFA0A0; }";
+const char *const SLIDER_STYLE = "QSlider::groove:horizontal { height: 6px; background: black; }"
+                                 "QSlider::sub-page:horizontal { background: red; }"
+                                 "QSlider::add-page:horizontal { background: black; }"
+                                 "QSlider::handle:horizontal { background: red; width: 12px; "
+                                 "margin: -3px 0; }";
+
+QSlider *make_slider(int maximum)
+{
+    auto *slider = new QSlider(Qt::Horizontal);
+    slider->setRange(0, maximum);
+    slider->setStyleSheet(SLIDER_STYLE);
+    return slider;
+}
+
+} // namespace
+
+QString default_settings_path()
+{
+    return velmora::resource_path(velmora::program_base_dir(), { redpane::SETTINGS_FILENAME });
+}
+
+ControlWindow::ControlWindow(OverlayManager *manager, const QString &path)
+    : QWidget(nullptr, Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint)
+    , mgr(manager)
+    , settings_path(path)
+{
+    setWindowTitle("velmora - redpane");
+    setStyleSheet(WINDOW_STYLE);
+    setWindowOpacity(0.8);
+
+    load_settings();
+    _apply_all_from_settings();
+
+    setFixedSize(full_width, full_height);
+    _build_ui();
+
+    connect(slider_contrast, &QSlider::valueChanged, this, &ControlWindow::on_contrast);
+    connect(slider_red_sat, &QSlider::valueChanged, this, &ControlWindow::on_red_sat);
+    connect(slider_red_brt, &QSlider::valueChanged, this, &ControlWindow::on_red_brt);
+    connect(slider_opacity, &QSlider::valueChanged, this, &ControlWindow::on_opacity);
+
+    if (QScreen *primary = QGuiApplication::primaryScreen())
+        move((primary->geometry().width() - full_width) / 2, 0);
+
+    _create_shortcuts();
+    // The sync comes after the connections on purpose: every slider it moves writes the file, so a
+    // start always leaves a complete settings file behind.
+    _sync_sliders_from_overlays();
+    _build_tray_menu();
+    _setup_tray();
+    show();
+}
+
+void ControlWindow::load_settings()
+{
+    settings = {};
+    QFile file(settings_path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return;
+    settings = redpane::parse_settings(file.readAll());
+}
+
+void ControlWindow::save_settings()
+{
+    // A folder without write access loses the write silently; the sliders work on.
+    velmora::write_file_atomic(settings_path, redpane::serialize_settings(slider_contrast->value(),
+                                                                          slider_red_sat->value(),
+                                                                          slider_red_brt->value(),
+                                                                          slider_opacity->value(),
+                                                                          visible_enabled));
+}
+
+void ControlWindow::_apply_all_from_settings()
+{
+    const redpane::Settings s = redpane::with_defaults(settings);
+    mgr->apply(&FullscreenOverlay::update_contrast, s.contrast);
+    mgr->apply(&FullscreenOverlay::update_red_saturation, s.red_saturation);
+    mgr->apply(&FullscreenOverlay::update_red_brightness, s.red_brightness);
+    mgr->apply(&FullscreenOverlay::update_global_opacity, s.opacity);
+    mgr->set_visible(s.visible);
+    visible_enabled = s.visible;
+}
+
+void ControlWindow::_build_ui()
+{
+    auto *main_layout = new QVBoxLayout(this);
+    main_layout->setContentsMargins(0, 0, 0, 0);
+    main_layout->setSpacing(0);
+
+    auto *title_strip = new QFrame;
+    title_strip->setFixedHeight(TITLEBAR_HEIGHT);
+    title_strip->setStyleSheet("background-color: black;");
+    auto *title_layout = new QHBoxLayout(title_strip);
+    title_layout->setContentsMargins(5, 0, 5, 0);
+    title_layout->setSpacing(5);
+
+    lbl_title = new QLabel(QString::fromUtf8("velmora \u2014 redpane"));
+    lbl_title->setStyleSheet("color: red; font-weight: bold;");
+    lbl_title->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    btn_toggle = new QPushButton("_");
+    btn_close = new QPushButton("X");
+    for (QPushButton *button : { btn_toggle, btn_close }) {
+        button->setFixedSize(20, 20);
+        button->setStyleSheet(BUTTON_STYLE);
+    }
+    connect(btn_toggle, &QPushButton::clicked, this, &ControlWindow::toggle_collapse);
+    connect(btn_close, &QPushButton::clicked, qApp, &QApplication::quit);
+    title_layout->addWidget(lbl_title);
+    title_layout->addStretch();
+    title_layout->addWidget(btn_toggle);
+    title_layout->addWidget(btn_close);
+
+    content = new QFrame;
+    content->setStyleSheet("background-color: black;");
+    auto *content_layout = new QVBoxLayout(content);
+    content_layout->setContentsMargins(10, 10, 10, 10);
+    content_layout->setSpacing(10);
+    slider_contrast = make_slider(255);
+    slider_red_sat = make_slider(255);
+    slider_red_brt = make_slider(255);
+    slider_opacity = make_slider(100);
+    const std::pair<const char *, QSlider *> rows[] = {
+        { "Contrast (black level):", slider_contrast },
+        { "Red Saturation / Intensity:", slider_red_sat },
+        { "Red Brightness:", slider_red_brt },
+        { "Overlay Opacity:", slider_opacity },
+    };
+    for (const auto &[label, slider] : rows) {
+        content_layout->addWidget(new QLabel(label));
+        content_layout->addWidget(slider);
+    }
+
+    main_layout->addWidget(title_strip);
+    main_layout->addWidget(content);
+}
+
+void ControlWindow::_create_shortcuts()
+{
+    connect(new QShortcut(QKeySequence(Qt::Key_F9), this), &QShortcut::activated, this,
+            &ControlWindow::toggle_overlay);
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
+            &ControlWindow::toggle_collapse);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this), &QShortcut::activated, this,
+            &ControlWindow::save_settings);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, qApp,
+            &QApplication::quit);
+}
+
+void ControlWindow::_sync_sliders_from_overlays()
+{
+    if (mgr->overlays.empty())
+        return;
+    const FullscreenOverlay &first = *mgr->overlays.front();
+    slider_contrast->setValue(first.contrast_alpha);
+    slider_red_sat->setValue(first.red_alpha);
+    slider_red_brt->setValue(first.red_brightness);
+    slider_opacity->setValue(redpane::opacity_to_slider(first.global_opacity));
+}
+
+void ControlWindow::on_contrast(int val)
+{
+    mgr->apply(&FullscreenOverlay::update_contrast, val);
+    save_settings();
+}
+
+void ControlWindow::on_red_sat(int val)
+{
+    mgr->apply(&FullscreenOverlay::update_red_saturation, val);
+    save_settings();
+}
+
+void ControlWindow::on_red_brt(int val)
+{
+    mgr->apply(&FullscreenOverlay::update_red_brightness, val);
+    save_settings();
+}
+
+void ControlWindow::on_opacity(int val)
+{
+    mgr->apply(&FullscreenOverlay::update_global_opacity, val / 100.0);
+    save_settings();
+}
+
+void ControlWindow::toggle_overlay()
+{
+    visible_enabled = !visible_enabled;
+    mgr->set_visible(visible_enabled);
+    save_settings();
+}
+
+void ControlWindow::toggle_collapse()
+{
+    collapsed = !collapsed;
+    content->setVisible(!collapsed);
+    setFixedSize(full_width, collapsed ? TITLEBAR_HEIGHT : full_height);
+}
+
+void ControlWindow::apply_preset(const Preset &values)
+{
+    slider_contrast->setValue(values.contrast);
+    slider_red_sat->setValue(values.red_saturation);
+    slider_red_brt->setValue(values.red_brightness);
+    slider_opacity->setValue(redpane::opacity_to_slider(values.opacity));
+    save_settings();
+}
+
+void ControlWindow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && event->pos().y() <= TITLEBAR_HEIGHT) {
+        _drag_pos = event->globalPos() - frameGeometry().topLeft();
+        event->accept();
+    }
+}
+
+void ControlWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (_drag_pos && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPos() - *_drag_pos);
+        event->accept();
+    }
+}
+
+void ControlWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    _drag_pos.reset();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void ControlWindow::_build_tray_menu()
+{
+    _tray_menu = new QMenu(this);
+    _tray_menu->addAction("Toggle Overlay", this, &ControlWindow::toggle_overlay);
+    _tray_menu->addAction("Collapse/Expand Controls", this, &ControlWindow::toggle_collapse);
+    QMenu *presets = _tray_menu->addMenu("Presets");
+    for (const Preset &preset : PRESETS)
+        presets->addAction(preset.name, this, [this, &preset] { apply_preset(preset); });
+    _tray_menu->addSeparator();
+    _tray_menu->addAction("Quit", qApp, &QApplication::quit);
+}
+
+void ControlWindow::_setup_tray()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    tray = new QSystemTrayIcon(this);
+    const QString icon_path
+            = velmora::resource_path(velmora::program_base_dir(), { "_internal", "redpane.ico" });
+    QIcon icon;
+    if (QFile::exists(icon_path))
+        icon = QIcon(icon_path);
+    if (icon.isNull()) {
+        QPixmap square(16, 16);
+        square.fill(QColor(200, 0, 0));
+        icon = QIcon(square);
+    }
+    tray->setIcon(icon);
+    tray->setContextMenu(_tray_menu);
+    tray->show();
+}

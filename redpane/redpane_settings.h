@@ -1,0 +1,57 @@
+#pragma once
+
+// The settings file of redpane: the four overlay strengths and whether the overlays are on.
+// No widgets here; the control window reads and writes through these functions.
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace redpane {
+
+inline constexpr const char *SETTINGS_FILENAME = "zell_night_vision.json";
+
+inline constexpr int DEFAULT_CONTRAST = 63; // the whole part of a quarter of 255
+inline constexpr int DEFAULT_RED_SATURATION = 100;
+inline constexpr int DEFAULT_RED_BRIGHTNESS = 255;
+inline constexpr double DEFAULT_OPACITY = 1.0;
+inline constexpr bool DEFAULT_VISIBLE = true;
+
+// What a settings file gives, key by key; a key that is missing or holds a value of the wrong
+// type is empty. Strengths are whole JSON numbers (also in float form, 300.0), held within the int
+// range; "opacity" is any finite JSON number; "visible" is true or false.
+struct StoredSettings
+{
+    std::optional<int> contrast;
+    std::optional<int> red_saturation;
+    std::optional<int> red_brightness;
+    std::optional<double> opacity;
+    std::optional<bool> visible;
+};
+
+// The values the overlays get at start: the stored ones as read, or the defaults.
+struct Settings
+{
+    int contrast = DEFAULT_CONTRAST;
+    int red_saturation = DEFAULT_RED_SATURATION;
+    int red_brightness = DEFAULT_RED_BRIGHTNESS;
+    double opacity = DEFAULT_OPACITY;
+    bool visible = DEFAULT_VISIBLE;
+};
+
+// Parses the file's bytes. Anything that is not a JSON object (empty, garbage, an array) gives
+// empty settings.
+StoredSettings parse_settings(const QByteArray &bytes);
+
+Settings with_defaults(const StoredSettings &stored);
+
+// The opacity slider's position (0 to 100) for an opacity: opacity x 100 to the nearest whole
+// number, held within the slider's range, so that any stored hundredth comes back unchanged.
+int opacity_to_slider(double opacity);
+
+// The file's bytes for the slider values: five keys in fixed order, 4-space indent, opacity as
+// slider / 100.0 in its shortest form with a fraction (1.0, 0.9, 0.28), no line end at the end.
+QByteArray serialize_settings(int contrast, int red_saturation, int red_brightness,
+                              int opacity_slider, bool visible);
+
+} // namespace redpane

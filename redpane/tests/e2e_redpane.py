@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Starts the real redpane executable on a private Xvfb from a temporary copy of its folder and
+checks what it writes and prints, and that Escape ends it with exit code 0.
+
+usage: e2e_redpane.py <folder of the built redpane>
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+DEFAULT_FILE = (b'{\n    "contrast": 63,\n    "red_saturation": 100,\n    "red_brightness": 255,\n'
+                b'    "opacity": 1.0,\n    "visible": true\n}')
+SETTINGS = "zell_night_vision.json"
+
+
+def start_xvfb():
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24",
+                             "-nolisten", "tcp"], pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_fd, 16)
+        if not chunk:
+            raise SystemExit("Xvfb did not start")
+        number += chunk
+    os.close(read_fd)
+    return xvfb, ":" + number.decode().strip()
+
+
+def wait_for(predicate, seconds, what):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if predicate():
+            return
+        time.sleep(0.05)
+    raise AssertionError("timed out waiting for " + what)
+
+
+def read(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        return None
+
+
+def run_case(build_dir, env, name, prepare, expected_file, expected_stdout):
+    with tempfile.TemporaryDirectory() as tmp:
+        folder = os.path.join(tmp, "redpane")
+        shutil.copytree(build_dir, folder, ignore=shutil.ignore_patterns(SETTINGS))
+        prepare(folder)
+        settings = os.path.join(folder, SETTINGS)
+        proc = subprocess.Popen([os.path.join(folder, "redpane")], cwd=tmp, env=env,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            wait_for(lambda: read(settings) == expected_file, 15, name + ": settings file")
+            win = ""
+            def find_window():
+                nonlocal win
+                r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^velmora - redpane$"], env=env,
+                                   capture_output=True, text=True)
+                win = r.stdout.split()[0] if r.stdout.split() else ""
+                return bool(win)
+            wait_for(find_window, 10, name + ": control window")
+            subprocess.run(["xdotool", "windowfocus", "--sync", win], env=env, check=True)
+            time.sleep(0.3)
+            subprocess.run(["xdotool", "key", "Escape"], env=env, check=True)
+            out, err = proc.communicate(timeout=10)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        assert proc.returncode == 0, f"{name}: exit code {proc.returncode}\n{err.decode()}"
+        assert expected_stdout(out.decode()), f"{name}: unexpected standard output {out!r}"
+        assert read(settings) == expected_file, f"{name}: file changed on the way out"
+        print("ok", name)
+
+
+def main():
+    build_dir = os.path.abspath(sys.argv[1])
+    xvfb, display = start_xvfb()
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+    try:
+        run_case(build_dir, env, "first start", lambda folder: None, DEFAULT_FILE,
+                 lambda out: out == "")
+
+        def stored(folder):
+            with open(os.path.join(folder, SETTINGS), "wb") as f:
+                f.write(b'{"opacity": 0.29, "visible": false, "contrast": 300, "other": [1]}')
+        run_case(build_dir, env, "stored values", stored,
+                 DEFAULT_FILE.replace(b"63", b"255").replace(b"1.0", b"0.29")
+                 .replace(b"true", b"false"), lambda out: out == "")
+
+        def broken_icon(folder):
+            with open(os.path.join(folder, "_internal", "redpane.ico"), "wb") as f:
+                f.write(b"this is no icon")
+        run_case(build_dir, env, "broken icon", broken_icon, DEFAULT_FILE,
+                 lambda out: out.startswith("Icon load failed: ") and out.count("\n") == 1)
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+
+
+if __name__ == "__main__":
+    main()

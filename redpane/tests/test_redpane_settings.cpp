@@ -1,0 +1,99 @@
+#include "redpane_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace redpane;
+
+TEST(SerializeSettings, FirstStartBytes)
+{
+    EXPECT_EQ(serialize_settings(63, 100, 255, 100, true),
+              QByteArray("{\n    \"contrast\": 63,\n    \"red_saturation\": 100,\n"
+                         "    \"red_brightness\": 255,\n    \"opacity\": 1.0,\n"
+                         "    \"visible\": true\n}"));
+}
+
+TEST(SerializeSettings, OpacityIsShortestWithAFraction)
+{
+    struct Case
+    {
+        int slider;
+        const char *text;
+    } const cases[]
+            = { { 100, "1.0" }, { 90, "0.9" }, { 28, "0.28" }, { 0, "0.0" }, { 57, "0.57" } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.slider);
+        const QByteArray bytes = serialize_settings(1, 2, 3, c.slider, false);
+        EXPECT_TRUE(bytes.contains(QByteArray("\"opacity\": ") + c.text + ",\n")) << bytes.data();
+    }
+}
+
+TEST(OpacityToSlider, EveryHundredthComesBackUnchanged)
+{
+    // Dropping the fraction would turn a stored 0.29 into slider 28, and the file would drift by
+    // one hundredth at every start.
+    for (int i = 0; i <= 100; ++i) {
+        SCOPED_TRACE(i);
+        const double stored = i / 100.0;
+        EXPECT_EQ(opacity_to_slider(stored), i);
+        const auto reread = parse_settings(serialize_settings(0, 0, 0, i, true)).opacity;
+        ASSERT_TRUE(reread.has_value());
+        EXPECT_EQ(opacity_to_slider(*reread), i);
+    }
+}
+
+TEST(OpacityToSlider, HoldsTheSliderRange)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        double opacity;
+        int slider;
+    } const cases[] = { { 2.0, 100 }, { 1e300, 100 }, { inf, 100 }, { -0.5, 0 },
+                        { -inf, 0 },  { nan, 0 },     { 0.004, 0 }, { 0.996, 100 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.opacity);
+        EXPECT_EQ(opacity_to_slider(c.opacity), c.slider);
+    }
+}
+
+TEST(ParseSettings, TakesWellTypedValuesAndDropsTheRest)
+{
+    struct Case
+    {
+        const char *file;
+        Settings expected;
+    } const cases[] = {
+        { "", {} },
+        { "not json", {} },
+        { "[1, 2]", {} },
+        { "42", {} },
+        { "{\"contrast\": 10}", { 10, 100, 255, 1.0, true } },
+        { "{\"contrast\": 300, \"red_saturation\": -5, \"opacity\": 2.0}",
+          { 300, -5, 255, 2.0, true } },
+        { "{\"contrast\": \"10\", \"red_saturation\": 12.5, \"red_brightness\": null,"
+          " \"opacity\": \"0.5\", \"visible\": 0}",
+          {} },
+        { "{\"contrast\": {\"a\": 1}, \"red_brightness\": [1], \"visible\": \"false\"}", {} },
+        { "{\"contrast\": 300.0, \"red_saturation\": 1e20}",
+          { 300, std::numeric_limits<int>::max(), 255, 1.0, true } },
+        { "{\"contrast\": 99999999999999999999, \"red_saturation\": -99999999999}",
+          { std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 255, 1.0, true } },
+        // A number beyond the double range makes the whole file unreadable.
+        { "{\"opacity\": 1e400, \"visible\": false}", {} },
+        { "{\"opacity\": 0, \"visible\": true, \"extra\": 5}", { 63, 100, 255, 0.0, true } },
+        { "{\"contrast\": 7, \"contrast\": 8}", { 8, 100, 255, 1.0, true } },
+        { "\xff\xfe{\"contrast\": 7}", {} },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const Settings s = with_defaults(parse_settings(QByteArray(c.file)));
+        EXPECT_EQ(s.contrast, c.expected.contrast);
+        EXPECT_EQ(s.red_saturation, c.expected.red_saturation);
+        EXPECT_EQ(s.red_brightness, c.expected.red_brightness);
+        EXPECT_EQ(s.opacity, c.expected.opacity);
+        EXPECT_EQ(s.visible, c.expected.visible);
+    }
+}

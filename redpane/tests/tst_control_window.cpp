@@ -1,0 +1,435 @@
+#include "control_window.h"
+#include "overlay_manager.h"
+#include "redpane_settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QByteArray DEFAULT_FILE = "{\n    \"contrast\": 63,\n    \"red_saturation\": 100,\n"
+                                "    \"red_brightness\": 255,\n    \"opacity\": 1.0,\n"
+                                "    \"visible\": true\n}";
+
+QByteArray read_file(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void write_file(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// One program's worth of objects, built in the order main builds them.
+struct Redpane
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath(redpane::SETTINGS_FILENAME);
+    std::unique_ptr<OverlayManager> mgr;
+    std::unique_ptr<ControlWindow> win;
+
+    void start(const QVector<QRect> *screens = nullptr)
+    {
+        mgr = std::make_unique<OverlayManager>(qApp);
+        if (screens)
+            mgr->create_overlays_for(*screens);
+        win = std::make_unique<ControlWindow>(mgr.get(), path);
+    }
+    ~Redpane()
+    {
+        win.reset();
+        mgr.reset();
+    }
+    QVector<int> sliders() const
+    {
+        return { win->slider_contrast->value(), win->slider_red_sat->value(),
+                 win->slider_red_brt->value(), win->slider_opacity->value() };
+    }
+};
+
+QRgb rendered_pixel(FullscreenOverlay &overlay)
+{
+    QImage image(40, 30, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    overlay.resize(40, 30);
+    overlay.render(&image);
+    return image.pixel(20, 15);
+}
+
+} // namespace
+
+class TestControlWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void first_start_writes_the_defaults();
+    void start_from_a_settings_file_data();
+    void start_from_a_settings_file();
+    void unwritable_settings_are_lost_silently();
+    void no_screen_means_no_write();
+    void every_overlay_gets_every_change();
+    void paint_rule_data();
+    void paint_rule();
+    void presets_change_values_not_visibility();
+    void tray_menu_entries();
+    void toggle_with_f9();
+    void collapse_keeps_the_corner();
+    void drag_only_from_the_title_strip();
+    void ctrl_s_writes_the_file();
+    void escape_quits_with_zero();
+};
+
+void TestControlWindow::cleanup()
+{
+    // Whatever a failed test left open must not disturb the next one.
+    qDeleteAll(QApplication::topLevelWidgets());
+}
+
+void TestControlWindow::first_start_writes_the_defaults()
+{
+    Redpane rp;
+    rp.start();
+    QCOMPARE(rp.sliders(), (QVector<int> { 63, 100, 255, 100 }));
+    QCOMPARE(read_file(rp.path), DEFAULT_FILE);
+    QCOMPARE(int(rp.mgr->overlays.size()), int(QApplication::screens().size()));
+    const FullscreenOverlay &o = *rp.mgr->overlays.front();
+    QCOMPARE(o.contrast_alpha, 63);
+    QCOMPARE(o.red_alpha, 100);
+    QCOMPARE(o.red_brightness, 255);
+    QCOMPARE(o.global_opacity, 1.0);
+    QVERIFY(o.isVisible());
+    QVERIFY(o.testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(o.windowFlags().testFlag(Qt::WindowTransparentForInput));
+    QVERIFY(o.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(o.focusPolicy(), Qt::NoFocus);
+    QCOMPARE(o.geometry(), QApplication::primaryScreen()->geometry());
+    QCOMPARE(rp.win->size(), QSize(300, 270));
+    QCOMPARE(rp.win->pos(),
+             QPoint((QApplication::primaryScreen()->geometry().width() - 300) / 2, 0));
+    QVERIFY(QDir(rp.dir.path()).entryList(QDir::Files)
+            == QStringList { redpane::SETTINGS_FILENAME });
+}
+
+void TestControlWindow::start_from_a_settings_file_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QVector<int>>("sliders");
+    QTest::addColumn<QVector<int>>("overlay_strengths");
+    QTest::addColumn<double>("overlay_opacity");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<QByteArray>("written");
+
+    const QVector<int> defaults { 63, 100, 255, 100 };
+    const QVector<int> default_strengths { 63, 100, 255 };
+    QTest::newRow("empty") << QByteArray("") << defaults << default_strengths << 1.0 << true
+                           << DEFAULT_FILE;
+    QTest::newRow("not json") << QByteArray("{{{ nope") << defaults << default_strengths << 1.0
+                              << true << DEFAULT_FILE;
+    QTest::newRow("array") << QByteArray("[63, 100]") << defaults << default_strengths << 1.0
+                           << true << DEFAULT_FILE;
+    QTest::newRow("wrong types") << QByteArray(
+            "{\"contrast\": \"10\", \"red_saturation\": 12.5, \"red_brightness\": "
+            "null, \"opacity\": {\"x\": 1}, \"visible\": \"no\"}")
+                                 << defaults << default_strengths << 1.0 << true << DEFAULT_FILE;
+    QTest::newRow("only contrast")
+            << QByteArray("{\"contrast\": 10}") << QVector<int> { 10, 100, 255, 100 }
+            << QVector<int> { 10, 100, 255 } << 1.0 << true
+            << QByteArray(DEFAULT_FILE).replace("63", "10");
+    QTest::newRow("hidden") << QByteArray("{\"visible\": false}") << defaults << default_strengths
+                            << 1.0 << false << QByteArray(DEFAULT_FILE).replace("true", "false");
+    QTest::newRow("too large") << QByteArray(
+            "{\"contrast\": 300, \"red_brightness\": 99999999999, \"opacity\": 2.0}")
+                               << QVector<int> { 255, 100, 255, 100 }
+                               << QVector<int> { 255, 100, 255 } << 1.0 << true
+                               << QByteArray(DEFAULT_FILE).replace("63", "255");
+    // At or below 0 the slider stays at 0 and emits nothing: the overlay keeps the value as
+    // read, which paints as no layer.
+    QTest::newRow("negative") << QByteArray("{\"contrast\": -5, \"opacity\": -0.5}")
+                              << QVector<int> { 0, 100, 255, 0 } << QVector<int> { -5, 100, 255 }
+                              << -0.5 << true
+                              << QByteArray(DEFAULT_FILE).replace("63", "0").replace("1.0", "0.0");
+    QTest::newRow("0.29 stays") << QByteArray("{\"opacity\": 0.29}")
+                                << QVector<int> { 63, 100, 255, 29 } << default_strengths << 0.29
+                                << true << QByteArray(DEFAULT_FILE).replace("1.0", "0.29");
+    QTest::newRow("0.58 stays") << QByteArray("{\"opacity\": 0.58}")
+                                << QVector<int> { 63, 100, 255, 58 } << default_strengths << 0.58
+                                << true << QByteArray(DEFAULT_FILE).replace("1.0", "0.58");
+    // Nothing moves a slider away from 0, so nothing is written: the file keeps its own form.
+    const QByteArray zeros = "{\"contrast\":0,\"red_saturation\":0,\"red_brightness\":0,"
+                             "\"opacity\":0,\"visible\":true,\"extra\":1}";
+    QTest::newRow("all zero") << zeros << QVector<int> { 0, 0, 0, 0 } << QVector<int> { 0, 0, 0 }
+                              << 0.0 << true << zeros;
+}
+
+void TestControlWindow::start_from_a_settings_file()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QVector<int>, sliders);
+    QFETCH(QVector<int>, overlay_strengths);
+    QFETCH(double, overlay_opacity);
+    QFETCH(bool, visible);
+    QFETCH(QByteArray, written);
+
+    Redpane rp;
+    write_file(rp.path, file);
+    rp.start();
+    QCOMPARE(rp.sliders(), sliders);
+    for (const auto &o : rp.mgr->overlays) {
+        QCOMPARE((QVector<int> { o->contrast_alpha, o->red_alpha, o->red_brightness }),
+                 overlay_strengths);
+        QCOMPARE(o->global_opacity, overlay_opacity);
+        // Qt keeps window opacity in 1/255 steps.
+        QVERIFY(qAbs(o->windowOpacity() - qBound(0.0, overlay_opacity, 1.0)) <= 1.0 / 255);
+        QCOMPARE(o->isVisible(), visible);
+    }
+    QCOMPARE(rp.win->visible_enabled, visible);
+    QCOMPARE(read_file(rp.path), written);
+}
+
+void TestControlWindow::unwritable_settings_are_lost_silently()
+{
+    Redpane rp;
+    // A folder where the file should be: every write fails.
+    QVERIFY(QDir().mkpath(rp.path));
+    rp.start();
+    QCOMPARE(rp.sliders(), (QVector<int> { 63, 100, 255, 100 }));
+    rp.win->slider_contrast->setValue(20);
+    QCOMPARE(rp.mgr->overlays.front()->contrast_alpha, 20);
+    QVERIFY(QFileInfo(rp.path).isDir());
+    QCOMPARE(QDir(rp.dir.path()).entryList(QDir::Files), QStringList());
+}
+
+void TestControlWindow::no_screen_means_no_write()
+{
+    Redpane rp;
+    const QVector<QRect> none;
+    rp.start(&none);
+    QCOMPARE(rp.sliders(), (QVector<int> { 0, 0, 0, 0 }));
+    QVERIFY(!QFile::exists(rp.path));
+}
+
+void TestControlWindow::every_overlay_gets_every_change()
+{
+    Redpane rp;
+    const QVector<QRect> screens { QRect(0, 0, 800, 600), QRect(800, -100, 1024, 768) };
+    rp.start(&screens);
+    QCOMPARE(int(rp.mgr->overlays.size()), 2);
+    QCOMPARE(rp.mgr->overlays[1]->geometry(), screens[1]);
+    rp.win->slider_red_sat->setValue(42);
+    rp.win->slider_opacity->setValue(35);
+    for (const auto &o : rp.mgr->overlays) {
+        QCOMPARE(o->red_alpha, 42);
+        QCOMPARE(o->global_opacity, 0.35);
+    }
+    QVERIFY(read_file(rp.path).contains("\"red_saturation\": 42,"));
+    QVERIFY(read_file(rp.path).contains("\"opacity\": 0.35,"));
+}
+
+void TestControlWindow::paint_rule_data()
+{
+    QTest::addColumn<int>("contrast");
+    QTest::addColumn<int>("red_alpha");
+    QTest::addColumn<int>("red_brightness");
+    QTest::addColumn<QRgb>("pixel"); // premultiplied
+
+    // Red 255 at alpha 100 over black at alpha 63: alpha 100 + 63 * 155 / 255, red 100.
+    QTest::newRow("defaults") << 63 << 100 << 255 << qRgba(100, 0, 0, 138);
+    QTest::newRow("black only") << 255 << 0 << 200 << qRgba(0, 0, 0, 255);
+    QTest::newRow("dim red, opaque") << 0 << 255 << 128 << qRgba(128, 0, 0, 255);
+    QTest::newRow("no red channel") << 63 << 100 << 0 << qRgba(0, 0, 0, 63);
+    QTest::newRow("all zero") << 0 << 0 << 0 << qRgba(0, 0, 0, 0);
+    QTest::newRow("negative as zero") << -5 << -1 << 255 << qRgba(0, 0, 0, 0);
+    QTest::newRow("negative brightness") << 0 << 100 << -3 << qRgba(0, 0, 0, 0);
+}
+
+void TestControlWindow::paint_rule()
+{
+    QFETCH(int, contrast);
+    QFETCH(int, red_alpha);
+    QFETCH(int, red_brightness);
+    QFETCH(QRgb, pixel);
+
+    FullscreenOverlay overlay(QRect(0, 0, 40, 30));
+    overlay.update_contrast(contrast);
+    overlay.update_red_saturation(red_alpha);
+    overlay.update_red_brightness(red_brightness);
+    const QRgb got = rendered_pixel(overlay);
+    QVERIFY2(qAbs(qRed(got) - qRed(pixel)) <= 1 && qGreen(got) == 0 && qBlue(got) == 0
+                     && qAbs(qAlpha(got) - qAlpha(pixel)) <= 1,
+             qPrintable(QString("got %1").arg(got, 8, 16, QChar('0'))));
+}
+
+void TestControlWindow::presets_change_values_not_visibility()
+{
+    Redpane rp;
+    write_file(rp.path, "{\"visible\": false}");
+    rp.start();
+    const QVector<QVector<int>> expected { { 32, 90, 255, 100 },
+                                           { 64, 110, 255, 90 },
+                                           { 96, 140, 255, 80 } };
+    const char *opacity_text[] = { "1.0", "0.9", "0.8" };
+    for (int i = 0; i < 3; ++i) {
+        rp.win->apply_preset(PRESETS[i]);
+        QCOMPARE(rp.sliders(), expected[i]);
+        const FullscreenOverlay &o = *rp.mgr->overlays.front();
+        QCOMPARE((QVector<int> { o.contrast_alpha, o.red_alpha, o.red_brightness,
+                                 redpane::opacity_to_slider(o.global_opacity) }),
+                 expected[i]);
+        QVERIFY(!o.isVisible());
+        QCOMPARE(read_file(rp.path),
+                 redpane::serialize_settings(expected[i][0], expected[i][1], expected[i][2],
+                                             expected[i][3], false));
+        QVERIFY(read_file(rp.path).contains(QByteArray("\"opacity\": ") + opacity_text[i]));
+    }
+}
+
+void TestControlWindow::tray_menu_entries()
+{
+    Redpane rp;
+    rp.start();
+    QMenu *menu = rp.win->tray_menu();
+    QVERIFY(menu);
+    QStringList texts;
+    QMenu *presets = nullptr;
+    for (QAction *action : menu->actions()) {
+        texts << (action->isSeparator() ? QString("|") : action->text());
+        if (action->menu())
+            presets = action->menu();
+    }
+    QCOMPARE(texts, (QStringList { "Toggle Overlay", "Collapse/Expand Controls", "Presets", "|",
+                                   "Quit" }));
+    QVERIFY(presets);
+    QStringList names;
+    for (QAction *action : presets->actions())
+        names << action->text();
+    QCOMPARE(names, (QStringList { "Dark Site", "Moderate", "Indoor" }));
+    presets->actions().at(1)->trigger();
+    QCOMPARE(rp.sliders(), (QVector<int> { 64, 110, 255, 90 }));
+    menu->actions().at(0)->trigger();
+    QVERIFY(!rp.win->visible_enabled);
+    menu->actions().at(1)->trigger();
+    QVERIFY(rp.win->collapsed);
+}
+
+static void activate(QWidget *w)
+{
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+void TestControlWindow::toggle_with_f9()
+{
+    Redpane rp;
+    rp.start();
+    activate(rp.win.get());
+    QTest::keyClick(rp.win.get(), Qt::Key_F9);
+    QVERIFY(!rp.mgr->overlays.front()->isVisible());
+    QVERIFY(read_file(rp.path).endsWith("\"visible\": false\n}"));
+    QTest::keyClick(rp.win.get(), Qt::Key_F9);
+    QVERIFY(rp.mgr->overlays.front()->isVisible());
+    QCOMPARE(read_file(rp.path), DEFAULT_FILE);
+}
+
+void TestControlWindow::collapse_keeps_the_corner()
+{
+    Redpane rp;
+    rp.start();
+    activate(rp.win.get());
+    rp.win->move(100, 50);
+    QTest::keyClick(rp.win.get(), Qt::Key_F10);
+    QCOMPARE(rp.win->size(), QSize(300, 30));
+    QVERIFY(rp.win->content->isHidden());
+    QCOMPARE(rp.win->pos(), QPoint(100, 50));
+    QTest::mouseClick(rp.win->btn_toggle, Qt::LeftButton);
+    QCOMPARE(rp.win->size(), QSize(300, 270));
+    QVERIFY(!rp.win->content->isHidden());
+    QCOMPARE(rp.win->pos(), QPoint(100, 50));
+    QVERIFY(!rp.win->collapsed);
+}
+
+static void send_mouse(QWidget *w, QEvent::Type type, QPoint local, Qt::MouseButton button,
+                       Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, local, w->mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+void TestControlWindow::drag_only_from_the_title_strip()
+{
+    Redpane rp;
+    rp.start();
+    ControlWindow *w = rp.win.get();
+    w->move(200, 100);
+
+    struct Press
+    {
+        QPoint at;
+        Qt::MouseButton button;
+        bool drags;
+    } const presses[] = {
+        { { 40, 30 }, Qt::LeftButton, true },   { { 40, 0 }, Qt::LeftButton, true },
+        { { 40, 31 }, Qt::LeftButton, false },  { { 40, 200 }, Qt::LeftButton, false },
+        { { 40, 10 }, Qt::RightButton, false },
+    };
+    for (const Press &p : presses) {
+        send_mouse(w, QEvent::MouseButtonPress, p.at, p.button, p.button);
+        QCOMPARE(w->_drag_pos.has_value(), p.drags);
+        send_mouse(w, QEvent::MouseButtonRelease, p.at, p.button, Qt::NoButton);
+        QVERIFY(!w->_drag_pos);
+    }
+
+    // Pressed 40, 10 into the window and moved: the window follows, the pointer keeps its place.
+    send_mouse(w, QEvent::MouseButtonPress, { 40, 10 }, Qt::LeftButton, Qt::LeftButton);
+    QMouseEvent move(QEvent::MouseMove, QPoint(0, 0), QPoint(640, 410), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    QCOMPARE(w->pos(), QPoint(600, 400));
+    send_mouse(w, QEvent::MouseButtonRelease, { 40, 10 }, Qt::LeftButton, Qt::NoButton);
+    QMouseEvent stray(QEvent::MouseMove, QPoint(0, 0), QPoint(10, 10), Qt::NoButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &stray);
+    QCOMPARE(w->pos(), QPoint(600, 400));
+}
+
+void TestControlWindow::ctrl_s_writes_the_file()
+{
+    Redpane rp;
+    rp.start();
+    activate(rp.win.get());
+    QVERIFY(QFile::remove(rp.path));
+    QTest::keyClick(rp.win.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(read_file(rp.path), DEFAULT_FILE);
+}
+
+void TestControlWindow::escape_quits_with_zero()
+{
+    Redpane rp;
+    rp.start();
+    activate(rp.win.get());
+    QTimer::singleShot(0, rp.win.get(), [&] { QTest::keyClick(rp.win.get(), Qt::Key_Escape); });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+}
+
+QTEST_MAIN(TestControlWindow)
+#include "tst_control_window.moc"
