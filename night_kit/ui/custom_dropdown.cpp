@@ -1,0 +1,254 @@
+#include "custom_dropdown.h"
+
+#include "geometry.h"
+#include "observable_text.h"
+#include "palette.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace velmora::night {
+
+namespace {
+
+// The pop-up's list: picks on the release of button 1, after its own press and drag handling
+// has selected the row under the pointer; the keyboard moves the selection but never picks.
+class PopupList : public QListWidget
+{
+public:
+    PopupList(QWidget *parent, std::function<void()> on_release, std::function<void()> on_escape)
+        : QListWidget(parent)
+        , m_on_release(std::move(on_release))
+        , m_on_escape(std::move(on_escape))
+    { }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QListWidget::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton)
+            m_on_release();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape && m_on_escape) {
+            m_on_escape();
+            return;
+        }
+        QListWidget::keyPressEvent(event);
+    }
+
+private:
+    std::function<void()> m_on_release;
+    std::function<void()> m_on_escape;
+};
+
+struct Look
+{
+    QColor background, text;
+};
+
+Look look_of(DropdownVariant variant)
+{
+    if (variant == DropdownVariant::Trailstop)
+        return { QColor(BLACK), QColor(PURE_RED) };
+    return { QColor(BG), QColor(RED) };
+}
+
+QString colours_sheet(const Look &look)
+{
+    return QStringLiteral("background-color: %1; color: %2; border: 0;")
+            .arg(look.background.name(), look.text.name());
+}
+
+} // namespace
+
+CustomDropdown::CustomDropdown(QWidget *parent, ObservableText *variable,
+                               const QStringList &choices, DropdownVariant variant, int width)
+    : QFrame(parent)
+    , m_variable(variable)
+    , m_choices(choices)
+    , m_variant(variant)
+{
+    const Look look = look_of(variant);
+    setFocusPolicy(Qt::NoFocus);
+    setContentsMargins(1, 1, 1, 1); // the outline ring
+    m_text_label = new QLabel(this);
+    m_arrow_label = new QLabel(QStringLiteral("\u25BC"), this);
+    for (QLabel *label : { m_text_label, m_arrow_label }) {
+        label->setStyleSheet(colours_sheet(look));
+        label->installEventFilter(this);
+    }
+    m_text_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    if (variant == DropdownVariant::Trailstop) {
+        m_text_label->setContentsMargins(6, 2, 2, 2);
+        m_text_label->ensurePolished();
+        m_text_label->setFixedWidth(
+                m_text_label->fontMetrics().horizontalAdvance(QLatin1Char('0')) * width + 6 + 2);
+        m_arrow_label->setContentsMargins(2, 0, 6, 0);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(contentsMargins());
+        row->setSpacing(0);
+        row->addWidget(m_text_label);
+        row->addStretch(1);
+        row->addWidget(m_arrow_label);
+    } else {
+        m_arrow_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_arrow_label->setContentsMargins(2, 0, 4, 0);
+        auto *grid = new QGridLayout(this);
+        grid->setContentsMargins(contentsMargins());
+        grid->setSpacing(0);
+        grid->addWidget(m_text_label, 0, 0);
+        grid->addWidget(m_arrow_label, 0, 1);
+        grid->setColumnStretch(0, 1);
+    }
+    bind_label(m_text_label, m_variable);
+}
+
+CustomDropdown::~CustomDropdown()
+{
+    // The pop-up is a child and goes with the control; hide it first so that a modal pop-up
+    // gives up its hold on the program's input at once.
+    if (m_popup)
+        m_popup->hide();
+}
+
+void CustomDropdown::toggle()
+{
+    const bool open_now = m_variant == DropdownVariant::Trailstop ? !m_popup.isNull() : is_open();
+    if (open_now)
+        close();
+    else
+        open();
+}
+
+void CustomDropdown::open()
+{
+    if (m_popup)
+        return;
+    const bool trailstop = m_variant == DropdownVariant::Trailstop;
+    const Look look = look_of(m_variant);
+    const QRect control(mapToGlobal(QPoint(0, 0)), size());
+    const QRect rect = dropdown_popup_rect(control, m_choices.size(),
+                                           trailstop ? TRAILSTOP_ROW_HEIGHT : EXPOSCOPE_ROW_HEIGHT,
+                                           trailstop ? TRAILSTOP_MIN_WIDTH : 0);
+
+    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
+    if (trailstop)
+        flags |= Qt::WindowStaysOnTopHint;
+    auto *popup = new QWidget(this, flags);
+    popup->setObjectName(QStringLiteral("dropdown_popup"));
+    popup->setStyleSheet(QStringLiteral("#dropdown_popup { background-color: %1; }")
+                                 .arg(look.background.name()));
+    if (trailstop)
+        popup->setWindowModality(Qt::ApplicationModal); // the grab: input goes only to it
+    popup->setGeometry(rect);
+
+    auto *list = new PopupList(
+            popup, [this] { on_pick(); },
+            trailstop ? std::function<void()>([this] { close(); }) : std::function<void()>());
+    list->setStyleSheet(QStringLiteral("QListWidget { background-color: %1; color: %2; border: 0; "
+                                       "outline: 0; } QListWidget::item { padding: 0 2px; } "
+                                       "QListWidget::item:selected { background-color: %3; "
+                                       "color: %2; }")
+                                .arg(look.background.name(), look.text.name(), SELECT_BG));
+    list->setFrameShape(QFrame::NoFrame);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    const int row_height = trailstop ? TRAILSTOP_ROW_HEIGHT : EXPOSCOPE_ROW_HEIGHT;
+    for (const QString &choice : m_choices) {
+        auto *item = new QListWidgetItem(choice, list);
+        item->setSizeHint(QSize(0, row_height));
+    }
+    auto *layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(list);
+
+    m_popup = popup;
+    m_list = list;
+    popup->installEventFilter(this);
+    popup->show();
+    popup->raise();
+    popup->activateWindow();
+    list->setFocus(Qt::PopupFocusReason);
+    list->clearSelection();
+    list->scrollToTop();
+}
+
+void CustomDropdown::on_pick()
+{
+    if (!m_list)
+        return;
+    const QList<QListWidgetItem *> selected = m_list->selectedItems();
+    const QString picked = selected.isEmpty() ? QString() : selected.first()->text();
+    const bool has_pick = !selected.isEmpty();
+    close();
+    if (has_pick)
+        m_variable->set(picked);
+}
+
+void CustomDropdown::close()
+{
+    if (!m_popup)
+        return;
+    QWidget *popup = m_popup;
+    m_popup = nullptr;
+    m_list = nullptr;
+    popup->removeEventFilter(this);
+    popup->hide(); // also releases the modal hold
+    popup->deleteLater(); // may be closing from inside the list's own event handler
+    update();
+}
+
+void CustomDropdown::_popup_deactivated()
+{
+    QWidget *now_active = QApplication::activeWindow();
+    if (now_active && now_active != m_popup.data()) {
+        if (m_variant == DropdownVariant::Trailstop) {
+            // Within the program the pop-up holds the input: give the focus back to it.
+            m_popup->activateWindow();
+            return;
+        }
+        // A press on the control itself toggles the list closed; leave it to that press.
+        if (rect().contains(mapFromGlobal(QCursor::pos())))
+            return;
+    }
+    close();
+}
+
+bool CustomDropdown::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_popup.data()) {
+        if (event->type() == QEvent::WindowDeactivate)
+            _popup_deactivated();
+        return false;
+    }
+    if ((watched == m_text_label || watched == m_arrow_label)
+        && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        toggle();
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void CustomDropdown::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const Look look = look_of(m_variant);
+    p.fillRect(rect(), hasFocus() ? QColor(SELECT_BG) : look.text);
+    p.fillRect(rect().adjusted(1, 1, -1, -1), look.background);
+}
+
+} // namespace velmora::night

@@ -1,0 +1,75 @@
+#pragma once
+
+// The night kit's small controls: a painted panel (rims, rings, separator lines, the frames of
+// bordered buttons), the three bordered buttons and the night entries.
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QFrame;
+class QLineEdit;
+class QPushButton;
+
+namespace velmora::night {
+
+class ObservableText;
+
+// A widget that paints itself: filled with `fill`, with an optional ring of `ring_width` pixels
+// in `ring` at its edge. Its contents margins start at the ring width, so a layout set on it
+// lies inside the ring. Painted by hand, so it is never anything but its colours.
+class NightPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit NightPanel(QWidget *parent, const QColor &fill, const QColor &ring = QColor(),
+                        int ring_width = 0);
+
+    QColor fill() const { return m_fill; }
+    QColor ring() const { return m_ring; }
+    int ring_width() const { return m_ring_width; }
+    void set_ring(const QColor &ring, int ring_width);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_fill;
+    QColor m_ring;
+    int m_ring_width;
+};
+
+// A frame filled with the border colour around one flat, borderless button, 1 pixel inside it.
+struct BorderedButton
+{
+    NightPanel *frame = nullptr;
+    QPushButton *button = nullptr;
+};
+
+// trailstop: "red" outline, black button, "Segoe UI" 9 bold; the caller places the frame.
+BorderedButton wrap_red_button(QWidget *parent, const QString &text, std::function<void()> command);
+
+// exposcope: RED outline, BG button, "Segoe UI" 10 bold; placed in row 0 of the parent's grid
+// layout (made when the parent has no layout) at `column`, 3 pixels of space left and right.
+QPushButton *_custom_button(QWidget *parent, const QString &text, std::function<void()> command,
+                            int column);
+
+// skyclock: "red" outline around a Night.TButton that never takes the keyboard focus; the caller
+// places the frame.
+BorderedButton night_bordered_button(QWidget *parent, const QString &text,
+                                     std::function<void()> command);
+
+// A single-line night entry: the program's style sheet gives it its look (ENTRY_OPTS in
+// trailstop, the same in RED on BG in exposcope). When `value` is given the entry is bound to it
+// both ways. A disabled night entry shows no text.
+QLineEdit *make_night_entry(QWidget *parent, ObservableText *value = nullptr, int width_chars = 0);
+
+// skyclock's coordinate field: "Helvetica" 10, `width_chars` wide.
+QLineEdit *make_coordinate_entry(QWidget *parent, int width_chars);
+
+// Fixes the entry's width to `chars` characters of its font (the width of "0"), plus its frame.
+void set_width_chars(QLineEdit *entry, int chars);
+
+} // namespace velmora::night

@@ -1,0 +1,155 @@
+#include "night_dialogs.h"
+
+#include "night_controls.h"
+#include "night_style.h"
+#include "title_frame.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSizeGrip>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace velmora::night {
+
+namespace {
+
+QColor text_colour()
+{
+    return QApplication::palette().color(QPalette::Active, QPalette::WindowText);
+}
+
+// File and folder icons in the program's red.
+class NightIconProvider : public QFileIconProvider
+{
+public:
+    QIcon icon(IconType type) const override
+    {
+        return night_tinted_icon(QFileIconProvider::icon(type), text_colour());
+    }
+    QIcon icon(const QFileInfo &info) const override
+    {
+        return night_tinted_icon(QFileIconProvider::icon(info), text_colour());
+    }
+};
+
+QString file_dialog(QWidget *parent, bool save, const QString &title, const QStringList &filters,
+                    const QString &default_extension, const QString &directory)
+{
+    NightDialog box(parent, title);
+    NightIconProvider icons;
+    auto *files = new QFileDialog(box.content(), title, directory);
+    files->setWindowFlags(Qt::Widget); // lives inside the night dialog
+    files->setOption(QFileDialog::DontUseNativeDialog);
+    files->setIconProvider(&icons);
+    files->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    files->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    files->setNameFilters(filters);
+    QString suffix = default_extension;
+    if (suffix.startsWith(QLatin1Char('.')))
+        suffix.remove(0, 1);
+    files->setDefaultSuffix(suffix);
+    box.content()->layout()->addWidget(files);
+    QObject::connect(files, &QDialog::finished, &box, &QDialog::done);
+
+    auto *grip_row = new QHBoxLayout;
+    grip_row->addStretch(1);
+    grip_row->addWidget(new QSizeGrip(&box), 0, Qt::AlignBottom | Qt::AlignRight);
+    box.content()->layout()->addItem(grip_row);
+    box.resize(720, 460);
+
+    if (box.exec() != QDialog::Accepted)
+        return QString();
+    const QStringList chosen = files->selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
+
+} // namespace
+
+NightDialog::NightDialog(QWidget *parent, const QString &title)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setWindowTitle(title);
+    setModal(true);
+    const QColor red = text_colour();
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *ring = new NightPanel(this, QColor(Qt::black), red, 2);
+    outer->addWidget(ring);
+    auto *column = new QVBoxLayout(ring);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *bar = new NightPanel(ring, QColor(Qt::black));
+    auto *bar_row = new QHBoxLayout(bar);
+    bar_row->setContentsMargins(8, 3, 8, 3);
+    m_title = new QLabel(title, bar);
+    QFont bold = m_title->font();
+    bold.setBold(true);
+    m_title->setFont(bold);
+    bar_row->addWidget(m_title);
+    auto *separator = new NightPanel(ring, red);
+    separator->setFixedHeight(1);
+    column->addWidget(bar);
+    column->addWidget(separator);
+
+    m_content = new NightPanel(ring, QColor(Qt::black));
+    auto *content_layout = new QVBoxLayout(m_content);
+    content_layout->setContentsMargins(10, 10, 10, 10);
+    column->addWidget(m_content, 1);
+
+    auto *drag = new TitleDrag(this, DragMethod::ScreenDelta);
+    drag->add_source(bar);
+    drag->add_source(m_title);
+}
+
+void night_message(QWidget *parent, MessageKind kind, const QString &title, const QString &text)
+{
+    NightDialog box(parent, title);
+    QStyle::StandardPixmap which = QStyle::SP_MessageBoxInformation;
+    if (kind == MessageKind::Warning)
+        which = QStyle::SP_MessageBoxWarning;
+    else if (kind == MessageKind::Error)
+        which = QStyle::SP_MessageBoxCritical;
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    auto *icon = new QLabel(box.content());
+    icon->setObjectName(QStringLiteral("message_icon"));
+    icon->setPixmap(box.style()->standardIcon(which, nullptr, &box).pixmap(32, 32));
+    icon->setAlignment(Qt::AlignTop);
+    auto *label = new QLabel(text, box.content());
+    label->setObjectName(QStringLiteral("message_text"));
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setMinimumWidth(220);
+    row->addWidget(icon);
+    row->addWidget(label, 1);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, box.content());
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    auto *layout = box.content()->layout();
+    static_cast<QVBoxLayout *>(layout)->addLayout(row);
+    layout->addWidget(buttons);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    box.exec();
+}
+
+QString night_save_file_name(QWidget *parent, const QString &title, const QStringList &filters,
+                             const QString &default_extension, const QString &directory)
+{
+    return file_dialog(parent, true, title, filters, default_extension, directory);
+}
+
+QString night_open_file_name(QWidget *parent, const QString &title, const QStringList &filters,
+                             const QString &default_extension, const QString &directory)
+{
+    return file_dialog(parent, false, title, filters, default_extension, directory);
+}
+
+} // namespace velmora::night

@@ -1,0 +1,35 @@
+#include "observable_text.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace velmora::night {
+
+ObservableText::ObservableText(const QString &text, QObject *parent)
+    : QObject(parent)
+    , m_text(text)
+{ }
+
+void ObservableText::set(const QString &text)
+{
+    m_text = text;
+    emit written(m_text);
+}
+
+void bind_entry(QLineEdit *entry, ObservableText *value)
+{
+    entry->setText(value->get());
+    QObject::connect(value, &ObservableText::written, entry, [entry](const QString &text) {
+        if (entry->text() != text)
+            entry->setText(text);
+    });
+    QObject::connect(entry, &QLineEdit::textEdited, value, &ObservableText::set);
+}
+
+void bind_label(QLabel *label, ObservableText *value)
+{
+    label->setText(value->get());
+    QObject::connect(value, &ObservableText::written, label, &QLabel::setText);
+}
+
+} // namespace velmora::night
