@@ -1,0 +1,50 @@
+#include "declination.h"
+
+namespace velmora::magnetic {
+
+namespace {
+
+struct ModuleModel
+{
+    std::optional<Vornik> model;
+    Date default_date;
+};
+
+ModuleModel &module_model()
+{
+    static ModuleModel instance;
+    return instance;
+}
+
+} // namespace
+
+bool load_module_model(const std::string &base_dir, const Date &today, std::string *error)
+{
+    ModuleModel &state = module_model();
+    state.model = Vornik::load(Vornik::default_path(base_dir), error);
+    state.default_date = today;
+    return state.model.has_value();
+}
+
+bool module_available()
+{
+    return module_model().model.has_value();
+}
+
+std::optional<double> declination(double lat, double lon, double alt_ft, std::optional<Date> date,
+                                  std::string *error)
+{
+    const ModuleModel &state = module_model();
+    if (!state.model) {
+        if (error)
+            *error = "the declination model is not available";
+        return std::nullopt;
+    }
+    const std::optional<RetObj> field
+            = state.model->field_at(lat, lon, alt_ft, date.value_or(state.default_date), error);
+    if (!field)
+        return std::nullopt;
+    return field->dec;
+}
+
+} // namespace velmora::magnetic

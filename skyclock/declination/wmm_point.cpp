@@ -1,0 +1,138 @@
+// wmm-point LAT LON ALT_FT DATE [COF_FILE]
+//
+// Prints the World Magnetic Model's field at one point as one line,
+// "dec dip ti bh bx by bz time", each number in the shortest text that reads back as the same
+// double. DATE is a calendar date YYYY-MM-DD or a decimal year such as 2027.5; COF_FILE defaults
+// to Vornik/WMM.COF beside the executable. Exit status 0 on success, 2 with a one-line message on
+// standard error for bad arguments or a model that fails.
+
+#include "vornik.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+using velmora::magnetic::Date;
+using velmora::magnetic::RetObj;
+using velmora::magnetic::Vornik;
+
+namespace {
+
+constexpr const char *USAGE = "usage: wmm-point LAT LON ALT_FT DATE [COF_FILE]";
+
+int fail(const std::string &message)
+{
+    std::fprintf(stderr, "wmm-point: %s\n", message.c_str());
+    return 2;
+}
+
+bool read_finite(std::string_view text, double &value)
+{
+    if (!text.empty() && text.front() == '+' && (text.size() < 2 || text[1] != '-'))
+        text.remove_prefix(1);
+    const char *last = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), last, value);
+    return !text.empty() && ec == std::errc() && ptr == last && std::isfinite(value);
+}
+
+bool read_digits(std::string_view text, int &value)
+{
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    const char *last = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), last, value);
+    return !text.empty() && ec == std::errc() && ptr == last;
+}
+
+// YYYY-MM-DD gives a calendar date; anything else must be a decimal year.
+bool read_year(std::string_view text, double &year)
+{
+    if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
+        Date date;
+        if (!read_digits(text.substr(0, 4), date.year)
+            || !read_digits(text.substr(5, 2), date.month)
+            || !read_digits(text.substr(8, 2), date.day))
+            return false;
+        const std::optional<double> value = velmora::magnetic::decimal_year(date);
+        if (!value)
+            return false;
+        year = *value;
+        return true;
+    }
+    return read_finite(text, year);
+}
+
+std::filesystem::path executable_dir(const char *argv0)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+#ifdef _WIN32
+    wchar_t buffer[32768];
+    const DWORD size = GetModuleFileNameW(nullptr, buffer, 32768);
+    if (size > 0 && size < 32768)
+        return fs::path(std::wstring(buffer, size)).parent_path();
+#else
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec)
+        return self.parent_path();
+#endif
+    return fs::absolute(fs::path(argv0), ec).parent_path();
+}
+
+void append_number(std::string &line, double value)
+{
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (!line.empty())
+        line += ' ';
+    line.append(buffer, ec == std::errc() ? end : buffer);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 5 && argc != 6)
+        return fail(USAGE);
+    double lat = 0;
+    double lon = 0;
+    double alt_ft = 0;
+    double year = 0;
+    if (!read_finite(argv[1], lat))
+        return fail(std::string("latitude is not a number: '") + argv[1] + "'");
+    if (!read_finite(argv[2], lon))
+        return fail(std::string("longitude is not a number: '") + argv[2] + "'");
+    if (!read_finite(argv[3], alt_ft))
+        return fail(std::string("altitude is not a number: '") + argv[3] + "'");
+    if (!read_year(argv[4], year))
+        return fail(std::string("date is neither YYYY-MM-DD nor a decimal year: '") + argv[4]
+                    + "'");
+
+    const std::string path = argc == 6 ? std::string(argv[5])
+                                       : Vornik::default_path(executable_dir(argv[0]).u8string());
+    std::string error;
+    const std::optional<Vornik> model = Vornik::load(path, &error);
+    if (!model)
+        return fail(error);
+    const std::optional<RetObj> field = model->field_at_year(lat, lon, alt_ft, year, &error);
+    if (!field)
+        return fail(error);
+
+    std::string line;
+    for (double value : { field->dec, field->dip, field->ti, field->bh, field->bx, field->by,
+                          field->bz, field->time })
+        append_number(line, value);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 2;
+}
