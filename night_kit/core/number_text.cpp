@@ -33,13 +33,24 @@ static bool is_blank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-std::optional<double> parse_decimal(std::string_view text, std::string *error)
+static std::string_view trimmed(std::string_view s)
 {
-    std::string_view s = text;
     while (!s.empty() && is_blank(s.front()))
         s.remove_prefix(1);
     while (!s.empty() && is_blank(s.back()))
         s.remove_suffix(1);
+    return s;
+}
+
+static std::string not_a_number_message(std::string_view s)
+{
+    return s.empty() ? std::string("could not convert an empty text to a number")
+                     : "could not convert text to a number: '" + std::string(s) + "'";
+}
+
+std::optional<double> parse_decimal(std::string_view text, std::string *error)
+{
+    const std::string_view s = trimmed(text);
     // std::from_chars takes a minus sign but no plus sign; a user may type one.
     std::string_view body = s;
     if (!body.empty() && body.front() == '+' && (body.size() < 2 || body[1] != '-'))
@@ -57,9 +68,19 @@ std::optional<double> parse_decimal(std::string_view text, std::string *error)
         }
     }
     if (error)
-        *error = s.empty() ? std::string("could not convert an empty text to a number")
-                           : "could not convert text to a number: '" + std::string(s) + "'";
+        *error = not_a_number_message(s);
     return std::nullopt;
+}
+
+std::optional<double> parse_finite_decimal(std::string_view text, std::string *error)
+{
+    const std::optional<double> value = parse_decimal(text, error);
+    if (value && !std::isfinite(*value)) {
+        if (error)
+            *error = not_a_number_message(trimmed(text));
+        return std::nullopt;
+    }
+    return value;
 }
 
 } // namespace velmora

@@ -24,4 +24,7 @@ std::string format_shortest(double value);
 // returns nothing and puts a message naming the text into `error` when given.
 std::optional<double> parse_decimal(std::string_view text, std::string *error = nullptr);
 
+// As parse_decimal, but "inf", "nan" and numbers beyond the double range are not numbers either.
+std::optional<double> parse_finite_decimal(std::string_view text, std::string *error = nullptr);
+
 } // namespace velmora

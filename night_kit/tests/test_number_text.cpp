@@ -93,3 +93,19 @@ TEST(ParseDecimal, IgnoresTheCLocale)
     EXPECT_EQ(format_fixed(20.833, 1), "20.8");
     std::setlocale(LC_ALL, "C");
 }
+
+TEST(ParseFiniteDecimal, InfinityAndNotANumberAreNoNumbers)
+{
+    EXPECT_TRUE(std::isinf(parse_decimal("inf").value_or(0)));
+    EXPECT_TRUE(std::isnan(parse_decimal("nan").value_or(0)));
+    for (const char *text : { "inf", " -infinity ", "nan", "NAN", "1e999" }) {
+        SCOPED_TRACE(text);
+        std::string error;
+        EXPECT_FALSE(velmora::parse_finite_decimal(text, &error).has_value());
+        EXPECT_EQ(error.rfind("could not convert text to a number", 0) == 0
+                          || error.rfind("number out of range", 0) == 0,
+                  true)
+                << error;
+    }
+    EXPECT_EQ(velmora::parse_finite_decimal(" 1e3 ").value_or(0), 1000.0);
+}

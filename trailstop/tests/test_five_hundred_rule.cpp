@@ -1,0 +1,79 @@
+#include "five_hundred_rule.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+using trailstop::calculate_exposure;
+
+namespace {
+
+struct Case
+{
+    const char *sensor;
+    const char *focal;
+    bool ok;
+    const char *text;
+};
+
+const Case kCases[] = {
+    { "Full Frame (1.0)", "24", true, "Max Exposure: 20.8 sec." },
+    { "APS-C (Canon 1.6)", "50", true, "Max Exposure: 6.2 sec." }, // exactly 6.25: even digit
+    { "APS-H (1.3)", "35", true, "Max Exposure: 11.0 sec." },
+    { "Micro Four Thirds (2.0)", "25", true, "Max Exposure: 10.0 sec." },
+    { "Four Thirds (2.0)", "25", true, "Max Exposure: 10.0 sec." },
+    { "APS-C (Nikon/Sony/Fujifilm/Pentax 1.5)", "18", true, "Max Exposure: 18.5 sec." },
+    { "1-inch (2.7)", "8.8", true, "Max Exposure: 21.0 sec." },
+    { "Pentax Q (5.6)", "  5  ", true, "Max Exposure: 17.9 sec." },
+    { "Full Frame (1.0)", "1e3", true, "Max Exposure: 0.5 sec." },
+    { "Full Frame (1.0)", "+24", true, "Max Exposure: 20.8 sec." },
+    { "Full Frame (1.0)", "0", false, "Focal length must be > 0" },
+    { "Full Frame (1.0)", "-0", false, "Focal length must be > 0" },
+    { "Full Frame (1.0)", "-35", false, "Focal length must be > 0" },
+    { "Full Frame (1.0)", "24,5", false, "could not convert text to a number: '24,5'" },
+    { "Full Frame (1.0)", "abc", false, "could not convert text to a number: 'abc'" },
+    { "Full Frame (1.0)", "", false, "could not convert an empty text to a number" },
+    { "Full Frame (1.0)", "   ", false, "could not convert an empty text to a number" },
+    { "Full Frame (1.0)", "0x10", false, "could not convert text to a number: '0x10'" },
+    { "Full Frame (1.0)", "inf", false, "could not convert text to a number: 'inf'" },
+    { "Full Frame (1.0)", "nan", false, "could not convert text to a number: 'nan'" },
+    { "Full Frame (1.0)", "1e-320", false, "Focal length is too small: '1e-320'" },
+    { "Medium Format", "50", false, "Unknown sensor: 'Medium Format'" },
+};
+
+void check_all_cases()
+{
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(std::string(c.sensor) + " / '" + c.focal + "'");
+        const auto result = calculate_exposure(c.sensor, c.focal);
+        EXPECT_EQ(result.ok, c.ok);
+        EXPECT_EQ(result.text, c.text);
+    }
+}
+
+} // namespace
+
+TEST(FiveHundredRule, Table)
+{
+    check_all_cases();
+}
+
+TEST(FiveHundredRule, TableUnderADecimalCommaLocale)
+{
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed (tools/bootstrap.sh installs locales-all)";
+    check_all_cases();
+    std::setlocale(LC_ALL, "C");
+}
+
+TEST(FiveHundredRule, NeverShowsInfinityOrNotANumber)
+{
+    for (const char *focal : { "1e-310", "1e308", "4.9e-324", "1e400", "-inf", "+nan" }) {
+        SCOPED_TRACE(focal);
+        const auto result = calculate_exposure("Pentax Q (5.6)", focal);
+        if (result.ok) {
+            EXPECT_EQ(result.text.find("inf"), std::string::npos) << result.text;
+            EXPECT_EQ(result.text.find("nan"), std::string::npos) << result.text;
+        }
+    }
+}
