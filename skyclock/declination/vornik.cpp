@@ -1,5 +1,6 @@
 #include "vornik.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -33,6 +34,10 @@ constexpr int N = Vornik::MAXDEG + 1; // table size, 0..12
 // a line of megabytes from holding more than this much memory.
 constexpr std::size_t MAX_FIELD = 4096;
 
+// Largest coefficient file read; the published files have 5 kB. The limit stops a read from a
+// device or pipe that never ends.
+constexpr std::size_t MAX_FILE_BYTES = std::size_t(128) << 20;
+
 std::nullopt_t fail(std::string *error, std::string message)
 {
     if (error)
@@ -56,6 +61,11 @@ bool read_number(std::string_view text, double &value)
 bool is_blank(char c)
 {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+bool is_separator(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f';
 }
 
 bool is_leap(int year)
@@ -93,12 +103,14 @@ public:
 
     bool feed(const char *data, std::size_t size)
     {
-        for (std::size_t i = 0; i < size; ++i) {
+        std::size_t i = 0;
+        while (i < size) {
             const char ch = data[i];
             if (ch == '\n' || ch == '\r') {
                 // "\r\n" ends one line, not two.
                 const bool second_half = ch == '\n' && after_cr_;
                 after_cr_ = ch == '\r';
+                ++i;
                 if (!second_half && !end_line())
                     return false;
                 continue;
@@ -106,8 +118,13 @@ public:
             after_cr_ = false;
             if (is_blank(ch)) {
                 in_field_ = false;
+                ++i;
                 continue;
             }
+            // A run of field characters, taken whole.
+            std::size_t end = i + 1;
+            while (end < size && !is_separator(data[end]))
+                ++end;
             if (!in_field_) {
                 in_field_ = true;
                 if (count_ < fields_.size()) {
@@ -118,11 +135,13 @@ public:
             }
             const std::size_t index = count_ - 1;
             if (index < fields_.size()) {
-                if (fields_[index].size() < MAX_FIELD)
-                    fields_[index].push_back(ch);
-                else
+                std::string &field = fields_[index];
+                const std::size_t room = MAX_FIELD - field.size();
+                field.append(data + i, std::min(room, end - i));
+                if (end - i > room)
                     overlong_[index] = true;
             }
+            i = end;
         }
         return true;
     }
@@ -281,9 +300,14 @@ std::optional<Vornik> Vornik::load(const std::string &path, std::string *error)
     Vornik model;
     CofReader reader(model);
     std::vector<char> buffer(1 << 16);
+    std::size_t total = 0;
     while (in) {
         in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         const auto got = static_cast<std::size_t>(in.gcount());
+        total += got;
+        if (total > MAX_FILE_BYTES)
+            return fail(error,
+                        path + ": larger than " + std::to_string(MAX_FILE_BYTES >> 20) + " MB");
         if (got > 0 && !reader.feed(buffer.data(), got))
             return fail(error, path + ": " + reader.error());
     }

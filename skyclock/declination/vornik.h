@@ -50,8 +50,8 @@ public:
     static constexpr int MAXDEG = 12;
     static constexpr int MAXORD = 12;
 
-    // Reads a coefficient file (path in UTF-8). Fails when the file cannot be read or a field that
-    // must be a number does not read as a finite one (see from_text).
+    // Reads a coefficient file (path in UTF-8). Fails when the file cannot be read, is larger
+    // than 128 MB, or a field that must be a number does not read as one (see from_text).
     static std::optional<Vornik> load(const std::string &path, std::string *error = nullptr);
 
     // The same from the file's text. Lines end at "\n", "\r" or "\r\n" and are split on ASCII

@@ -495,7 +495,9 @@ TEST(CoefficientFile, FilesThatCannotBeReadFailTheLoad)
     TempDir dir;
     const std::string missing = (dir.path() / "WMM.COF").string();
     const std::string folder = dir.path().string();
-    for (const std::string &path : { missing, folder }) {
+    // A device that never ends is cut off rather than read for ever.
+    const std::string endless = "/dev/zero";
+    for (const std::string &path : { missing, folder, endless }) {
         SCOPED_TRACE(path);
         std::string error;
         EXPECT_FALSE(Vornik::load(path, &error));
