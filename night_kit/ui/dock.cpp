@@ -1,0 +1,413 @@
+#include "dock.h"
+
+#include "dock_geometry.h"
+#include "night_startup.h"
+#include "palette.h"
+#include "title_frame.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFont>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace velmora::night {
+
+namespace {
+
+QScreen *screen_of(const QWidget *win)
+{
+    if (win && win->screen())
+        return win->screen();
+    return QGuiApplication::primaryScreen();
+}
+
+QString colours(const char *background, const char *text = nullptr)
+{
+    QString sheet = QStringLiteral("background-color: %1; border: none;").arg(background);
+    if (text)
+        sheet += QStringLiteral(" color: %1;").arg(text);
+    return sheet;
+}
+
+// A widget coloured before it is first shown, so that not one frame shows the default look.
+void colour(QWidget *w, const char *background, const char *text = nullptr)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, QColor(background));
+    if (text)
+        pal.setColor(QPalette::WindowText, QColor(text));
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+    w->setStyleSheet(colours(background, text));
+}
+
+// One of the 20 x 20 dock pictures.
+class TinyIcon : public QWidget
+{
+public:
+    using Draw = void (*)(QPainter &);
+    TinyIcon(QWidget *holder, Draw draw)
+        : QWidget(holder)
+        , draw_(draw)
+    {
+        setObjectName(DOCK_ICON_NAME);
+        setFixedSize(20, 20);
+        setFocusPolicy(Qt::NoFocus);
+        colour(this, BG);
+        if (holder && holder->layout())
+            holder->layout()->addWidget(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(BG));
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setBrush(Qt::NoBrush);
+        draw_(p);
+    }
+
+private:
+    Draw draw_;
+};
+
+QPen pen(const char *c, qreal width, Qt::PenJoinStyle join = Qt::MiterJoin)
+{
+    return QPen(QColor(c), width, Qt::SolidLine, Qt::RoundCap, join);
+}
+
+// Circles are given by their bounding box, as on a canvas: (x0, y0)-(x1, y1).
+void circle(QPainter &p, qreal x0, qreal y0, qreal x1, qreal y1)
+{
+    p.drawEllipse(QRectF(x0, y0, x1 - x0, y1 - y0));
+}
+
+void draw_clock_face(QPainter &p)
+{
+    p.setPen(pen(RED, 1));
+    circle(p, 3, 3, 17, 17);
+    p.setPen(pen(RED_DIM, 1));
+    circle(p, 4, 4, 16, 16);
+    p.setPen(pen(RED, 1));
+    p.drawLine(QPointF(10, 10), QPointF(10, 5));
+    p.setPen(pen(RED_DIM, 1));
+    p.drawLine(QPointF(10, 10), QPointF(14, 8));
+}
+
+void draw_star(QPainter &p)
+{
+    const QPolygonF star({ { 10, 2 },
+                           { 12, 7 },
+                           { 18, 7 },
+                           { 13, 11 },
+                           { 15, 17 },
+                           { 10, 13 },
+                           { 5, 17 },
+                           { 7, 11 },
+                           { 2, 7 },
+                           { 8, 7 } });
+    p.setPen(pen(RED, 2, Qt::RoundJoin));
+    p.drawPolygon(star);
+    p.setPen(pen(RED_DIM, 1));
+    p.drawPolygon(star);
+}
+
+void draw_telescope(QPainter &p)
+{
+    p.setPen(pen(RED_DIM, 1));
+    p.drawLine(QPointF(6, 16), QPointF(10, 8));
+    p.drawLine(QPointF(14, 16), QPointF(10, 8));
+    p.setPen(pen(RED, 2));
+    p.drawLine(QPointF(4, 10), QPointF(15, 7));
+    p.setPen(pen(RED, 1));
+    circle(p, 8, 8, 12, 12);
+}
+
+void shield_step(QPointer<QWidget> shield, int step)
+{
+    if (!shield)
+        return;
+    const double opacity = shield_opacity(step);
+    if (opacity <= 0.0) {
+        _kill_shield(shield);
+        return;
+    }
+    shield->setWindowOpacity(opacity);
+    QObject *context = shield->parent() ? shield->parent() : QCoreApplication::instance();
+    QTimer::singleShot(SHIELD_STEP_MS, context, [shield, step] { shield_step(shield, step + 1); });
+}
+
+// Press, drag and release on the bar's parts, the glyph's hover colour and Escape.
+class DockBarInput : public QObject
+{
+public:
+    DockBarInput(QWidget *bar, QWidget *main, QWidget *glyph, bool borderless)
+        : QObject(bar)
+        , bar_(bar)
+        , main_(main)
+        , glyph_(glyph)
+        , borderless_(borderless)
+    { }
+
+    void watch(QWidget *w) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool on_glyph = watched == glyph_;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto *e = static_cast<QMouseEvent *>(event);
+            if (e->button() != Qt::LeftButton)
+                return false;
+            // The glyph restores on release but never moves the bar.
+            dragging_ = !on_glyph;
+            offset_ = e->globalPos() - bar_->pos();
+            return true;
+        }
+        case QEvent::MouseMove: {
+            auto *e = static_cast<QMouseEvent *>(event);
+            if (dragging_ && (e->buttons() & Qt::LeftButton))
+                bar_->move(e->globalPos() - offset_);
+            return dragging_;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto *e = static_cast<QMouseEvent *>(event);
+            if (e->button() != Qt::LeftButton)
+                return false;
+            dragging_ = false;
+            restore();
+            return true;
+        }
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+                restore();
+                return true;
+            }
+            return false;
+        case QEvent::Enter:
+            if (on_glyph)
+                glyph_->setStyleSheet(colours(BG, RED_DIM));
+            return false;
+        case QEvent::Leave:
+            if (on_glyph)
+                glyph_->setStyleSheet(colours(BG, RED));
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    // The bar goes away during the restore; it is not destroyed from inside its own event.
+    void restore()
+    {
+        if (!main_)
+            return;
+        QPointer<QWidget> main = main_;
+        QPointer<QWidget> bar = bar_;
+        const bool borderless = borderless_;
+        QTimer::singleShot(0, main, [main, bar, borderless] {
+            if (bar)
+                _restore_from_dock(main, bar, borderless);
+        });
+    }
+
+    QWidget *bar_;
+    QPointer<QWidget> main_;
+    QWidget *glyph_;
+    bool borderless_;
+    bool dragging_ = false;
+    QPoint offset_;
+};
+
+QWidget *make_bar(QWidget *main, const ProgramValues &values, const QString &title)
+{
+    auto *bar = new QWidget(main, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                                          | Qt::NoDropShadowWindowHint);
+    bar->setObjectName(DOCK_BAR_NAME);
+    colour(bar, TITLE_DARK_RED);
+    bar->setFocusPolicy(Qt::StrongFocus);
+    bar->setGeometry(_dock_geometry(main, values.dock));
+    bar->setFixedSize(values.dock.width, values.dock.height);
+
+    auto *outer = new QVBoxLayout(bar);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *rim = new QFrame(bar);
+    colour(rim, RED);
+    outer->addWidget(rim);
+    auto *rim_layout = new QVBoxLayout(rim);
+    rim_layout->setContentsMargins(1, 1, 1, 1);
+    auto *inner = new QFrame(rim);
+    colour(inner, BG);
+    rim_layout->addWidget(inner);
+
+    auto *row = new QHBoxLayout(inner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto *icon_holder = new QWidget(inner);
+    colour(icon_holder, BG);
+    auto *icon_layout = new QHBoxLayout(icon_holder);
+    icon_layout->setContentsMargins(8, 0, 8, 0);
+    QWidget *icon = _draw_dock_icon(values.icon, icon_holder);
+    row->addWidget(icon_holder);
+
+    auto *label = new QLabel(title, inner);
+    label->setObjectName(DOCK_TITLE_NAME);
+    label->setFont(QFont(QStringLiteral("Consolas"), 11, QFont::Bold));
+    colour(label, BG, RED);
+    label->setContentsMargins(8, 0, 8, 0);
+    row->addWidget(label);
+    row->addStretch(1);
+
+    auto *glyph = new QLabel(QStringLiteral("\u25A1"), inner);
+    glyph->setObjectName(DOCK_GLYPH_NAME);
+    glyph->setFont(QFont(QStringLiteral("Consolas"), 12, QFont::Bold));
+    colour(glyph, BG, RED);
+    glyph->setContentsMargins(8, 0, 8, 0);
+    glyph->setAttribute(Qt::WA_Hover, true);
+    row->addWidget(glyph);
+
+    auto *input = new DockBarInput(bar, main, glyph, values.borderless_on_restore);
+    for (QWidget *w : std::initializer_list<QWidget *> { inner, label, icon_holder, icon, glyph })
+        input->watch(w);
+    input->watch(bar);
+
+    // The bar is tied to no other window, so the window manager keeps it on top by its own flag
+    // even while the main window is hidden.
+    bar->winId();
+    if (QWindow *handle = bar->windowHandle())
+        handle->setTransientParent(nullptr);
+    return bar;
+}
+
+} // namespace
+
+winmgr::WorkArea _work_area(const QWidget *win)
+{
+    if (winmgr::is_windows()) {
+        if (const auto area = winmgr::work_area())
+            return *area;
+    }
+    QScreen *screen = screen_of(win);
+    if (!screen)
+        return {};
+    const QRect r = screen->availableGeometry();
+    return { r.left(), r.top(), r.left() + r.width(), r.top() + r.height() };
+}
+
+winmgr::VirtualScreen _virtual_screen_rect(const QWidget *win)
+{
+    if (winmgr::is_windows()) {
+        if (const auto rect = winmgr::virtual_screen())
+            return *rect;
+    }
+    QScreen *screen = screen_of(win);
+    if (!screen)
+        return {};
+    const QRect r = screen->virtualGeometry();
+    return { r.left(), r.top(), r.width(), r.height() };
+}
+
+QRect _dock_geometry(const QWidget *win, const DockConstants &dock)
+{
+    return dock_geometry(_work_area(win), dock);
+}
+
+QWidget *_make_restore_shield(QWidget *parent)
+{
+    const winmgr::VirtualScreen v = _virtual_screen_rect(parent);
+    QWidget *shield = _make_black_window(parent, QRect(v.left, v.top, v.width, v.height));
+    shield->setObjectName(RESTORE_SHIELD_NAME);
+    shield->show();
+    shield->raise();
+    return shield;
+}
+
+void _kill_shield(QPointer<QWidget> shield)
+{
+    if (shield)
+        delete shield.data();
+}
+
+QWidget *minimize_to_dock(QWidget *main, QPointer<QWidget> &dock_bar, const ProgramValues &values,
+                          const QString &title)
+{
+    if (!main)
+        return nullptr;
+    main->hide();
+    if (dock_bar)
+        return dock_bar;
+    QWidget *bar = make_bar(main, values, title);
+    bar->show();
+    bar->raise();
+    dock_bar = bar;
+    return bar;
+}
+
+void _restore_from_dock(QWidget *main, QPointer<QWidget> bar, bool borderless)
+{
+    if (!main)
+        return;
+    QPointer<QWidget> shield = _make_restore_shield(main);
+    main->setWindowOpacity(0.0);
+    if (bar)
+        delete bar.data();
+    // Made borderless while still hidden: a flag change on a shown window would map it again.
+    if (borderless)
+        make_borderless(main);
+    main->show();
+    process_pending_layout(main);
+    main->raise();
+    main->activateWindow();
+
+    QPointer<QWidget> restored(main);
+    QTimer::singleShot(SHIELD_DELAY_MS, main, [restored, shield] {
+        restored->setWindowOpacity(1.0);
+        shield_step(shield, 0);
+    });
+}
+
+QWidget *_draw_tiny_neon_icon(QWidget *holder)
+{
+    return new TinyIcon(holder, draw_clock_face);
+}
+
+QWidget *_draw_tiny_star(QWidget *holder)
+{
+    return new TinyIcon(holder, draw_star);
+}
+
+QWidget *_draw_tiny_telescope(QWidget *holder)
+{
+    return new TinyIcon(holder, draw_telescope);
+}
+
+QWidget *_draw_dock_icon(DockIcon icon, QWidget *holder)
+{
+    switch (icon) {
+    case DockIcon::ClockFace:
+        return _draw_tiny_neon_icon(holder);
+    case DockIcon::Star:
+        return _draw_tiny_star(holder);
+    case DockIcon::Telescope:
+        return _draw_tiny_telescope(holder);
+    }
+    return _draw_tiny_neon_icon(holder);
+}
+
+} // namespace velmora::night

@@ -1,0 +1,63 @@
+#pragma once
+
+// Dock minimise and restore shield. A night-kit program minimises to a small always-on-top bar of
+// its own at the bottom-left of the work area instead of the system's minimise; releasing the
+// pointer on the bar (or Escape on it) brings the main window back behind a black cover over the
+// whole desktop, the restore shield, which then fades out.
+
+#include "program_values.h"
+#include "win_manager.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+namespace velmora::night {
+
+// Hides `main` and shows its dock bar with `title`, recorded in `dock_bar` (the program's own
+// reference, which must live as long as `main`: a member of the main window object). When a bar
+// is already recorded the window is only hidden and that bar keeps its first title. Returns the
+// bar.
+//   void FiveHundredRuleApp::minimize_to_dock(const QString &title)
+//   { night::minimize_to_dock(this, dock_bar_, night::TRAILSTOP_VALUES, title); }
+QWidget *minimize_to_dock(QWidget *main, QPointer<QWidget> &dock_bar, const ProgramValues &values,
+                          const QString &title);
+
+// The work area (left, top, right, bottom) of the screen that holds `win`: from the window
+// manager on Windows, from Qt's available geometry elsewhere.
+winmgr::WorkArea _work_area(const QWidget *win);
+
+// The rectangle (left, top, width, height) that holds every display.
+winmgr::VirtualScreen _virtual_screen_rect(const QWidget *win);
+
+// The dock bar's rectangle for `win` and a program's dock constants.
+QRect _dock_geometry(const QWidget *win, const DockConstants &dock);
+
+// The restore shield: black, borderless, always on top, over the virtual screen, child of
+// `parent`, shown and raised at opacity 1.0.
+QWidget *_make_restore_shield(QWidget *parent);
+
+// Destroys the shield if it still exists.
+void _kill_shield(QPointer<QWidget> shield);
+
+// Brings `main` back from its dock bar: shield up, main window shown transparent, bar destroyed,
+// main window raised and focused, then 60 ms later made opaque while the shield fades in 20 steps
+// of 40 ms. Run by the bar itself; exposed for tests.
+void _restore_from_dock(QWidget *main, QPointer<QWidget> bar, bool borderless);
+
+// The dock icons: each makes a 20 x 20 drawing surface inside `holder` (added to the holder's
+// layout when it has one) and returns it.
+QWidget *_draw_tiny_neon_icon(QWidget *holder); // clock face, skyclock
+QWidget *_draw_tiny_star(QWidget *holder); // five-pointed star, trailstop
+QWidget *_draw_tiny_telescope(QWidget *holder); // telescope on a stand, exposcope
+QWidget *_draw_dock_icon(DockIcon icon, QWidget *holder);
+
+// Object names of the bar's parts, for tests and style sheets.
+inline constexpr const char DOCK_BAR_NAME[] = "night_dock_bar";
+inline constexpr const char DOCK_TITLE_NAME[] = "night_dock_title";
+inline constexpr const char DOCK_GLYPH_NAME[] = "night_dock_glyph";
+inline constexpr const char DOCK_ICON_NAME[] = "night_dock_icon";
+inline constexpr const char RESTORE_SHIELD_NAME[] = "night_restore_shield";
+
+} // namespace velmora::night

@@ -1,0 +1,67 @@
+#pragma once
+
+// Night-safe start-up: a black veil over the screen with the splash picture centred on it; after
+// the minimum splash time the splash fades out, then the veil, and the main window comes out from
+// under it in the program's reveal variant. Every step is a one-shot timer on the UI thread.
+
+#include "program_values.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace velmora::night {
+
+// The two windows of a start-up; either becomes null once its fade has destroyed it.
+struct StartupWindows
+{
+    QPointer<QWidget> veil;
+    QPointer<QWidget> splash;
+};
+
+// Covers the screen with the veil and the splash, applies the early-show steps for that variant,
+// schedules the splash fade `min_ms` later and returns at once. `root` must exist and be hidden.
+// Returns false, making nothing, when there is no main window or no screen to cover; the program
+// then shows its main window directly.
+bool night_safe_startup(QWidget *root, const QString &splash_png_path, int min_ms, int fade_ms,
+                        int fade_steps, RevealVariant reveal, QSize fallback_splash,
+                        StartupWindows *made = nullptr);
+
+// The same with a program's values from program_values.h.
+bool night_safe_startup(QWidget *root, const QString &splash_png_path, const ProgramValues &values,
+                        StartupWindows *made = nullptr);
+
+// Fades `win` out over `total_ms` in `steps` steps (steps + 1 opacities, 1.0 first, 0.0 last),
+// destroys it and calls `done` exactly once. A null window is destroyed at once; a window
+// destroyed by other code ends the fade at its next tick. The ticks run in the context of the
+// window's parent (or the application), so they stop when that parent goes.
+void fade(QWidget *win, int total_ms, int steps, std::function<void()> done);
+
+// The late reveal of the main window, run when the splash has faded: transparent, shown, opaque
+// 40 ms later; the on-top pulse variant also centres it at 420 x 220 and keeps it on top for
+// 500 ms. Does nothing for the early-show variant.
+void reveal_main(QWidget *root, RevealVariant reveal);
+
+// Early show: the splash fade's `done`, starting the veil fade.
+void start_veil_fade(QWidget *veil, int fade_ms, int fade_steps);
+
+// A borderless, always-on-top black window, child of `parent`, at `geometry`, black from its
+// very first mapped frame (palette, style and native background set before it is shown). Veil,
+// splash and restore shield are made with it. Not shown yet.
+QWidget *_make_black_window(QWidget *parent, const QRect &geometry);
+
+// Turns always-on-top on or off. A window that has its native window is changed there only, so it
+// is neither hidden nor made anew.
+void _set_on_top(QWidget *win, bool on);
+
+// Times of the reveal steps.
+inline constexpr int REVEAL_OPAQUE_MS = 40;
+inline constexpr int REVEAL_ON_TOP_MS = 500;
+inline constexpr QSize PULSE_MAIN_SIZE { 420, 220 };
+inline constexpr int EARLY_RECENTRE_MS = 10;
+
+} // namespace velmora::night
