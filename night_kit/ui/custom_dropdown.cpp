@@ -81,6 +81,7 @@ CustomDropdown::CustomDropdown(QWidget *parent, ObservableText *variable,
 {
     const Look look = look_of(variant);
     setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setContentsMargins(1, 1, 1, 1); // the outline ring
     m_text_label = new QLabel(this);
     m_arrow_label = new QLabel(QStringLiteral("\u25BC"), this);
@@ -171,8 +172,11 @@ void CustomDropdown::open()
         auto *item = new QListWidgetItem(choice, list);
         item->setSizeHint(QSize(0, row_height));
     }
+    list->setMinimumSize(0, 0);
     auto *layout = new QVBoxLayout(popup);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(
+            QLayout::SetNoConstraint); // the pop-up's size is ours, not the list's
     layout->addWidget(list);
 
     m_popup = popup;

@@ -46,6 +46,7 @@ QString file_dialog(QWidget *parent, bool save, const QString &title, const QStr
     auto *files = new QFileDialog(box.content(), title, directory);
     files->setWindowFlags(Qt::Widget); // lives inside the night dialog
     files->setOption(QFileDialog::DontUseNativeDialog);
+    files->setSizeGripEnabled(false); // the night dialog has the one grip
     files->setIconProvider(&icons);
     files->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     files->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -126,6 +127,16 @@ public:
         return tinted(QProxyStyle::standardPixmap(which, option, widget), m_colour);
     }
 
+    int pixelMetric(PixelMetric metric, const QStyleOption *option,
+                    const QWidget *widget) const override
+    {
+        // Qt draws the text cursor by inverting what lies under it, which is white on black;
+        // NightCursor draws it red instead.
+        if (metric == PM_TextCursorWidth)
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
     QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap &pixmap,
                                 const QStyleOption *option) const override
     {
@@ -138,6 +149,38 @@ public:
 private:
     QColor m_colour;
     mutable QHash<int, QIcon> m_icons;
+};
+
+// Paints the text cursor of every line edit, 1 pixel wide in the entry's text colour, right after
+// the line edit has painted itself (without a cursor of its own, see NightProxyStyle). The cursor
+// does not blink.
+class NightCursor : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || m_painting)
+            return false;
+        auto *entry = qobject_cast<QLineEdit *>(watched);
+        if (!entry || !entry->hasFocus() || !entry->isEnabled() || entry->isReadOnly()
+            || entry->hasSelectedText())
+            return false;
+        m_painting = true;
+        entry->event(event); // the line edit's own painting, straight to its handler
+        m_painting = false;
+        // Qt's cursor rectangle reaches 5 pixels left of the cursor, for repainting.
+        const QRect cursor = entry->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QPainter p(entry);
+        p.fillRect(QRect(cursor.x() + 5, cursor.y(), 1, cursor.height()),
+                   entry->palette().color(QPalette::Active, QPalette::Text));
+        return true;
+    }
+
+private:
+    bool m_painting = false;
 };
 
 QString fill(QString sheet, const VariantColours &c)
@@ -314,6 +357,12 @@ void install_night_look(NightVariant variant)
     QApplication::setPalette(palette);
     QToolTip::setPalette(palette);
     qApp->setStyleSheet(night_style_sheet(variant));
+    QApplication::setCursorFlashTime(0);
+    static NightCursor *cursor = nullptr;
+    if (!cursor) {
+        cursor = new NightCursor(qApp);
+        qApp->installEventFilter(cursor);
+    }
 }
 
 QIcon night_tinted_icon(const QIcon &icon, const QColor &colour)

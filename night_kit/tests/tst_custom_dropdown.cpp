@@ -1,0 +1,268 @@
+#include "custom_dropdown.h"
+#include "night_style.h"
+#include "observable_text.h"
+#include "widget_fixture.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QWindow>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace velmora::night;
+
+Q_DECLARE_METATYPE(velmora::night::DropdownVariant)
+
+namespace {
+
+const QStringList SENSORS
+        = { "Full Frame (1.0)", "APS-C (Canon 1.6)",       "APS-C (Nikon/Sony/Fujifilm/Pentax 1.5)",
+            "APS-H (1.3)",      "Micro Four Thirds (2.0)", "Four Thirds (2.0)",
+            "1-inch (2.7)",     "Pentax Q (5.6)" };
+
+// A shown main window holding one drop-down of a given width.
+struct Form
+{
+    std::unique_ptr<QWidget> window;
+    ObservableText value;
+    CustomDropdown *dropdown = nullptr;
+
+    Form(DropdownVariant variant, const QStringList &choices, int control_width = 0,
+         const QString &initial = SENSORS.first())
+        : window(std::make_unique<QWidget>())
+        , value(initial)
+    {
+        auto *layout = new QHBoxLayout(window.get());
+        dropdown = new CustomDropdown(window.get(), &value, choices, variant, 26);
+        if (control_width > 0)
+            dropdown->setFixedWidth(control_width);
+        layout->addWidget(dropdown, 0, Qt::AlignLeft | Qt::AlignTop);
+        window->move(40, 30);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+};
+
+QPoint row_centre(QListWidget *list, int row)
+{
+    return list->visualItemRect(list->item(row)).center();
+}
+
+void send_move(QListWidget *list, const QPoint &pos)
+{
+    QMouseEvent move(QEvent::MouseMove, pos, list->viewport()->mapToGlobal(pos), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &move);
+}
+
+} // namespace
+
+class tst_CustomDropdown : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { install_night_look(NightVariant::Trailstop); }
+    void cleanup() { velmora::night::test::delete_top_level_windows(); }
+
+    void popup_geometry_data();
+    void popup_geometry();
+    void press_and_release_on_a_row_picks_it();
+    void drag_picks_the_row_under_the_pointer_at_release();
+    void keyboard_moves_but_never_picks();
+    void release_without_a_row_picks_nothing();
+    void value_outside_the_choices_is_shown_unchanged();
+    void escape_data();
+    void escape();
+    void press_on_the_control_while_open_data();
+    void press_on_the_control_while_open();
+    void focus_going_to_another_program_closes();
+    void destroying_the_control_takes_the_popup();
+};
+
+void tst_CustomDropdown::popup_geometry_data()
+{
+    QTest::addColumn<DropdownVariant>("variant");
+    QTest::addColumn<int>("control_width");
+    QTest::addColumn<int>("choices");
+    QTest::addColumn<QSize>("popup");
+
+    const auto T = DropdownVariant::Trailstop;
+    const auto E = DropdownVariant::Exposcope;
+    QTest::newRow("trailstop eight sensors, narrow control") << T << 200 << 8 << QSize(260, 176);
+    QTest::newRow("trailstop wide control") << T << 320 << 8 << QSize(320, 176);
+    QTest::newRow("trailstop one choice") << T << 200 << 1 << QSize(260, 24);
+    QTest::newRow("trailstop no choice") << T << 200 << 0 << QSize(260, 24);
+    QTest::newRow("exposcope one choice") << E << 150 << 1 << QSize(150, 24);
+    QTest::newRow("exposcope no choice") << E << 150 << 0 << QSize(150, 24);
+    QTest::newRow("exposcope nine") << E << 150 << 9 << QSize(150, 180);
+    QTest::newRow("exposcope seeing, 21") << E << 150 << 21 << QSize(150, 280);
+}
+
+void tst_CustomDropdown::popup_geometry()
+{
+    QFETCH(DropdownVariant, variant);
+    QFETCH(int, control_width);
+    QFETCH(int, choices);
+    QFETCH(QSize, popup);
+
+    QStringList texts;
+    for (int i = 0; i < choices; ++i)
+        texts << QString::number(i);
+    Form form(variant, texts, control_width, QStringLiteral("x"));
+    form.dropdown->open();
+    QVERIFY(form.dropdown->popup());
+    const QPoint below = form.dropdown->mapToGlobal(QPoint(0, form.dropdown->height()));
+    QCOMPARE(form.dropdown->popup()->geometry(), QRect(below, popup));
+    QCOMPARE(form.dropdown->list()->count(), choices);
+}
+
+void tst_CustomDropdown::press_and_release_on_a_row_picks_it()
+{
+    Form form(DropdownVariant::Trailstop, SENSORS);
+    QSignalSpy written(&form.value, &ObservableText::written);
+    form.dropdown->toggle();
+    QListWidget *list = form.dropdown->list();
+    QVERIFY(list);
+    QVERIFY(list->selectedItems().isEmpty()); // opens with nothing selected
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, row_centre(list, 3));
+    QVERIFY(form.dropdown->is_open()); // the press alone picks nothing
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, row_centre(list, 3));
+    QCOMPARE(form.value.get(), SENSORS[3]);
+    QCOMPARE(written.count(), 1);
+    QCOMPARE(form.dropdown->text_label()->text(), SENSORS[3]);
+    QVERIFY(!form.dropdown->is_open());
+}
+
+void tst_CustomDropdown::drag_picks_the_row_under_the_pointer_at_release()
+{
+    Form form(DropdownVariant::Exposcope, SENSORS);
+    form.dropdown->open_list();
+    QListWidget *list = form.dropdown->list();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, row_centre(list, 1));
+    send_move(list, row_centre(list, 4));
+    send_move(list, row_centre(list, 6));
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, row_centre(list, 6));
+    QCOMPARE(form.value.get(), SENSORS[6]);
+    QVERIFY(!form.dropdown->is_open());
+}
+
+void tst_CustomDropdown::keyboard_moves_but_never_picks()
+{
+    Form form(DropdownVariant::Trailstop, SENSORS);
+    form.dropdown->open();
+    QListWidget *list = form.dropdown->list();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::keyClick(list, Qt::Key_Space);
+    QVERIFY(form.dropdown->is_open());
+    QCOMPARE(form.value.get(), SENSORS[0]);
+}
+
+void tst_CustomDropdown::release_without_a_row_picks_nothing()
+{
+    Form form(DropdownVariant::Exposcope, { "only" }, 150, QStringLiteral("kept"));
+    QSignalSpy written(&form.value, &ObservableText::written);
+    form.dropdown->open_list();
+    QListWidget *list = form.dropdown->list();
+    // One row of 20 in a 24-pixel pop-up: the bottom lines hold no row.
+    const QPoint below_rows(10, list->viewport()->height() - 1);
+    QVERIFY(!list->itemAt(below_rows));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below_rows);
+    QVERIFY(!form.dropdown->is_open());
+    QCOMPARE(written.count(), 0);
+    QCOMPARE(form.value.get(), QStringLiteral("kept"));
+}
+
+void tst_CustomDropdown::value_outside_the_choices_is_shown_unchanged()
+{
+    Form form(DropdownVariant::Exposcope, { "Color (Bayer)", "Monochrome" });
+    form.value.set(QStringLiteral("Colour, from an old profile"));
+    QCOMPARE(form.dropdown->text_label()->text(), QStringLiteral("Colour, from an old profile"));
+    form.dropdown->open_list();
+    QListWidget *list = form.dropdown->list();
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("Color (Bayer)"));
+    QCOMPARE(list->item(1)->text(), QStringLiteral("Monochrome"));
+    QVERIFY(list->selectedItems().isEmpty());
+}
+
+void tst_CustomDropdown::escape_data()
+{
+    QTest::addColumn<DropdownVariant>("variant");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("trailstop") << DropdownVariant::Trailstop << true;
+    QTest::newRow("exposcope") << DropdownVariant::Exposcope << false;
+}
+
+void tst_CustomDropdown::escape()
+{
+    QFETCH(DropdownVariant, variant);
+    QFETCH(bool, closes);
+    Form form(variant, SENSORS);
+    QSignalSpy written(&form.value, &ObservableText::written);
+    form.dropdown->open();
+    QTest::keyClick(form.dropdown->list(), Qt::Key_Escape);
+    QCOMPARE(form.dropdown->is_open(), !closes);
+    QCOMPARE(written.count(), 0);
+}
+
+void tst_CustomDropdown::press_on_the_control_while_open_data()
+{
+    QTest::addColumn<DropdownVariant>("variant");
+    QTest::addColumn<bool>("stays_open");
+    // trailstop's pop-up holds the program's input: the press never reaches the control.
+    QTest::newRow("trailstop") << DropdownVariant::Trailstop << true;
+    QTest::newRow("exposcope") << DropdownVariant::Exposcope << false;
+}
+
+void tst_CustomDropdown::press_on_the_control_while_open()
+{
+    QFETCH(DropdownVariant, variant);
+    QFETCH(bool, stays_open);
+    Form form(variant, SENSORS);
+    form.dropdown->open();
+    QVERIFY(form.dropdown->is_open());
+    // Through the window system, as a real click arrives, so that modality applies.
+    QLabel *arrow = form.dropdown->arrow_label();
+    const QPoint at = arrow->mapTo(form.window.get(), arrow->rect().center());
+    QTest::mousePress(form.window->windowHandle(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(form.window->windowHandle(), Qt::LeftButton, {}, at);
+    QCOMPARE(form.dropdown->is_open(), stays_open);
+    QCOMPARE(form.value.get(), SENSORS[0]);
+}
+
+void tst_CustomDropdown::focus_going_to_another_program_closes()
+{
+    for (const DropdownVariant variant :
+         { DropdownVariant::Trailstop, DropdownVariant::Exposcope }) {
+        Form form(variant, SENSORS);
+        form.dropdown->open();
+        QTRY_COMPARE(QApplication::activeWindow(), form.dropdown->popup());
+        QApplication::setActiveWindow(nullptr);
+        QVERIFY(!form.dropdown->is_open());
+        QCOMPARE(form.value.get(), SENSORS[0]);
+    }
+}
+
+void tst_CustomDropdown::destroying_the_control_takes_the_popup()
+{
+    Form form(DropdownVariant::Trailstop, SENSORS);
+    form.dropdown->open();
+    QPointer<QWidget> popup = form.dropdown->popup();
+    QVERIFY(popup);
+    delete form.dropdown;
+    QVERIFY(!popup);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+QTEST_MAIN(tst_CustomDropdown)
+#include "tst_custom_dropdown.moc"

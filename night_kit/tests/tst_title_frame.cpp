@@ -1,0 +1,362 @@
+#include "night_style.h"
+#include "title_frame.h"
+#include "widget_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <QTest>
+
+#include <memory>
+
+using namespace velmora::night;
+
+namespace {
+
+enum Variant { Sky, Trail, Expo };
+
+// A shown main window framed by one variant, counting its glyphs.
+struct Framed
+{
+    std::unique_ptr<QWidget> main = std::make_unique<QWidget>();
+    NightFrame frame;
+    int minimized = 0;
+    int closed = 0;
+
+    explicit Framed(Variant variant)
+    {
+        auto on_min = [this] { ++minimized; };
+        auto on_close = [this] { ++closed; };
+        switch (variant) {
+        case Sky:
+            frame = make_skyclock_frame(main.get(), SKYCLOCK_TITLE, on_min, on_close);
+            break;
+        case Trail:
+            frame = make_trailstop_frame(main.get(), TRAILSTOP_TITLE, on_min, on_close);
+            break;
+        case Expo:
+            frame = make_exposcope_frame(main.get(), EXPOSCOPE_TITLE, QStringLiteral("velmora"),
+                                         on_min, on_close);
+            break;
+        }
+        auto *filler = new QWidget(frame.content);
+        filler->setMinimumSize(300, 120);
+        (new QVBoxLayout(frame.content))->addWidget(filler);
+        make_borderless(main.get());
+        main->setGeometry(100, 80, 460, 220);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+    }
+
+    QPoint pos() const { return main->pos(); }
+};
+
+// A move with button 1 held, delivered as the window system would (QTest::mouseMove sends no
+// buttons).
+void drag_to(QWidget *item, const QPoint &local)
+{
+    QMouseEvent move(QEvent::MouseMove, local, item->mapToGlobal(local), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(item, &move);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Variant)
+
+class tst_TitleFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { install_night_look(NightVariant::Trailstop); }
+    void cleanup() { velmora::night::test::delete_top_level_windows(); }
+
+    void glyphs_fire_data()
+    {
+        QTest::addColumn<Variant>("variant");
+        QTest::addColumn<bool>("minimize");
+        QTest::addColumn<bool>("on_press");
+        QTest::newRow("skyclock minimise") << Sky << true << true;
+        QTest::newRow("skyclock close") << Sky << false << true;
+        QTest::newRow("trailstop minimise") << Trail << true << false;
+        QTest::newRow("trailstop close") << Trail << false << false;
+        QTest::newRow("exposcope minimise") << Expo << true << true;
+        QTest::newRow("exposcope close") << Expo << false << true;
+    }
+
+    void glyphs_fire()
+    {
+        QFETCH(Variant, variant);
+        QFETCH(bool, minimize);
+        QFETCH(bool, on_press);
+        Framed w(variant);
+        QWidget *glyph = minimize ? w.frame.minimize_glyph : w.frame.close_glyph;
+        int &fired = minimize ? w.minimized : w.closed;
+        const int &other = minimize ? w.closed : w.minimized;
+
+        QTest::mousePress(glyph, Qt::LeftButton);
+        QCOMPARE(fired, on_press ? 1 : 0);
+        QTest::mouseRelease(glyph, Qt::LeftButton);
+        QCOMPARE(fired, 1);
+        QCOMPARE(other, 0);
+        QTest::mouseClick(glyph, Qt::RightButton);
+        QCOMPARE(fired, 1);
+    }
+
+    void glyphs_stand_right_minimise_rightmost_data()
+    {
+        QTest::addColumn<Variant>("variant");
+        QTest::addColumn<QString>("close_text");
+        QTest::newRow("skyclock") << Sky << QStringLiteral("\u2715");
+        QTest::newRow("trailstop") << Trail << QStringLiteral("\u2716");
+        QTest::newRow("exposcope") << Expo << QStringLiteral("\u2716");
+    }
+
+    void glyphs_stand_right_minimise_rightmost()
+    {
+        QFETCH(Variant, variant);
+        QFETCH(QString, close_text);
+        Framed w(variant);
+        auto text = [](QWidget *glyph) {
+            if (auto *label = qobject_cast<QLabel *>(glyph))
+                return label->text();
+            return qobject_cast<QPushButton *>(glyph)->text();
+        };
+        QCOMPARE(text(w.frame.minimize_glyph), QStringLiteral("\u2014"));
+        QCOMPARE(text(w.frame.close_glyph), close_text);
+        QVERIFY(w.frame.close_glyph->geometry().right() < w.frame.minimize_glyph->x());
+        QVERIFY(w.frame.title->geometry().right() < w.frame.close_glyph->x());
+    }
+
+    void press_on_a_glyph_starts_no_drag_data()
+    {
+        QTest::addColumn<Variant>("variant");
+        QTest::newRow("skyclock") << Sky;
+        QTest::newRow("exposcope") << Expo;
+    }
+
+    void press_on_a_glyph_starts_no_drag()
+    {
+        QFETCH(Variant, variant);
+        Framed w(variant);
+        const QPoint start = w.pos();
+        QWidget *glyph = w.frame.minimize_glyph;
+        const QPoint at = glyph->rect().center();
+        QTest::mousePress(glyph, Qt::LeftButton, {}, at);
+        drag_to(glyph, at + QPoint(40, 25));
+        QTest::mouseRelease(glyph, Qt::LeftButton, {}, at + QPoint(40, 25));
+        QCOMPARE(w.pos(), start);
+        QCOMPARE(w.minimized, 1);
+    }
+
+    void trailstop_drag_keeps_the_pointer_on_its_spot_in_the_item()
+    {
+        Framed w(Trail);
+        const QPoint start = w.pos();
+        QLabel *title = w.frame.title;
+        QTest::mousePress(title, Qt::LeftButton, {}, QPoint(30, 5));
+        drag_to(title, QPoint(45, -3));
+        QTRY_COMPARE(w.pos(), start + QPoint(15, -8));
+        // The window moved under the pointer: the same screen spot is (30, 5) in the title again.
+        drag_to(title, QPoint(30, 5));
+        QCOMPARE(w.pos(), start + QPoint(15, -8));
+        QTest::mouseRelease(title, Qt::LeftButton, {}, QPoint(30, 5));
+        drag_to(title, QPoint(90, 5)); // button up: no drag
+        QCOMPARE(w.pos(), start + QPoint(15, -8));
+    }
+
+    void trailstop_glyph_dragged_then_released_over_itself_fires()
+    {
+        Framed w(Trail);
+        const QPoint start = w.pos();
+        QWidget *glyph = w.frame.minimize_glyph;
+        const QPoint at = glyph->rect().center();
+        QTest::mousePress(glyph, Qt::LeftButton, {}, at);
+        // The pointer goes in small steps, and the window follows it after each: every move
+        // arrives a few pixels off the press spot, still over the button.
+        for (int step = 1; step <= 10; ++step) {
+            drag_to(glyph, at + QPoint(-6, 4));
+            QTRY_COMPARE(w.pos(), start + step * QPoint(-6, 4));
+        }
+        QVERIFY(qobject_cast<QPushButton *>(glyph)->isDown());
+        QCOMPARE(w.minimized, 0);
+        QTest::mouseRelease(glyph, Qt::LeftButton, {}, at); // the pointer kept its spot
+        QCOMPARE(w.minimized, 1);
+        QCOMPARE(w.closed, 0);
+    }
+
+    void exposcope_drag_follows_the_pointer_on_the_screen()
+    {
+        Framed w(Expo);
+        const QPoint start = w.pos();
+        QWidget *bar = w.frame.bar;
+        const QPoint press(200, 10);
+        const QPoint global = bar->mapToGlobal(press);
+        QTest::mousePress(bar, Qt::LeftButton, {}, press);
+        auto move_global = [&](const QPoint &g) {
+            QMouseEvent move(QEvent::MouseMove, bar->mapFromGlobal(g), g, Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(bar, &move);
+        };
+        move_global(global + QPoint(20, 30));
+        QTRY_COMPARE(w.pos(), start + QPoint(20, 30));
+        move_global(global + QPoint(25, 28));
+        QTRY_COMPARE(w.pos(), start + QPoint(25, 28));
+        // The title text drags as well; the separator and the content do not.
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, press);
+        QVERIFY(w.frame.drag->method() == DragMethod::ScreenDelta);
+        QTest::mousePress(w.frame.title, Qt::LeftButton, {}, QPoint(5, 5));
+        drag_to(w.frame.title, QPoint(15, 5));
+        QTRY_COMPARE(w.pos(), start + QPoint(35, 28));
+        QTest::mouseRelease(w.frame.title, Qt::LeftButton, {}, QPoint(15, 5));
+        QTest::mousePress(w.frame.content, Qt::LeftButton, {}, QPoint(50, 50));
+        drag_to(w.frame.content, QPoint(80, 80));
+        QCOMPARE(w.pos(), start + QPoint(35, 28));
+    }
+
+    void skyclock_falls_back_to_the_geometry_drag()
+    {
+        Framed w(Sky);
+        QLabel *title = w.frame.title;
+        QTest::mousePress(title, Qt::LeftButton, {}, QPoint(120, 10));
+        // The offscreen platform has no system move, so the drag stays with the kit.
+        QVERIFY(!w.frame.drag->native_mode());
+        QCOMPARE(w.frame.drag->press_position(), std::optional<QPoint>(QPoint(120, 10)));
+        QMouseEvent move(QEvent::MouseMove, QPoint(0, 0), QPoint(500, 300), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(title, &move);
+        QTRY_COMPARE(w.pos(), QPoint(380, 290));
+    }
+
+    void rims_from_the_edge_inwards_data()
+    {
+        QTest::addColumn<Variant>("variant");
+        QTest::addColumn<QStringList>("edge"); // pixels 0..4 from the left edge, mid-height
+        QTest::newRow("skyclock") << Sky
+                                  << QStringList { "#000000", "#000000", "#ff0000", "#ff0000",
+                                                   "#000000" };
+        QTest::newRow("trailstop")
+                << Trail << QStringList { "#ff0000", "#ff0000", "#000000", "#000000", "#000000" };
+        QTest::newRow("exposcope")
+                << Expo << QStringList { "#000000", "#000000", "#ff2a2a", "#ff2a2a", "#000000" };
+    }
+
+    void rims_from_the_edge_inwards()
+    {
+        QFETCH(Variant, variant);
+        QFETCH(QStringList, edge);
+        Framed w(variant);
+        const QImage shot = w.main->grab().toImage();
+        const int y = shot.height() / 2;
+        for (int x = 0; x < edge.size(); ++x) {
+            QCOMPARE(shot.pixelColor(x, y).name(), edge[x]);
+            QCOMPARE(shot.pixelColor(shot.width() - 1 - x, y).name(), edge[x]);
+        }
+        QCOMPARE(velmora::night::test::bright_pixels(shot), 0);
+    }
+
+    void title_bar_heights()
+    {
+        Framed sky(Sky);
+        QVERIFY(sky.frame.bar->height() >= SKYCLOCK_TITLEBAR_HEIGHT);
+        QVERIFY(sky.frame.bar->height() >= sky.frame.minimize_glyph->sizeHint().height());
+        Framed expo(Expo);
+        QCOMPARE(expo.frame.bar->height(), EXPOSCOPE_TITLEBAR_HEIGHT);
+        QCOMPARE(expo.frame.title->height(), EXPOSCOPE_TITLEBAR_HEIGHT); // as tall as the bar
+        // the 2-pixel separator right under the bar
+        const QImage shot = expo.main->grab().toImage();
+        const QPoint below = expo.frame.bar->mapTo(expo.main.get(), QPoint(100, 26));
+        QCOMPARE(shot.pixelColor(below).name(), QStringLiteral("#ff2a2a"));
+        QCOMPARE(shot.pixelColor(below + QPoint(0, 1)).name(), QStringLiteral("#ff2a2a"));
+        QCOMPARE(shot.pixelColor(below + QPoint(0, 2)).name(), QStringLiteral("#000000"));
+    }
+
+    void centring_with_floor_halves_data()
+    {
+        // Qt's offscreen platform has one 800 x 600 screen.
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("pos");
+        QTest::newRow("420 x 220") << QSize(420, 220) << QPoint(190, 190);
+        QTest::newRow("odd") << QSize(421, 221) << QPoint(189, 189);
+        QTest::newRow("one pixel wider") << QSize(801, 600) << QPoint(-1, 0);
+        QTest::newRow("taller") << QSize(300, 605) << QPoint(250, -3);
+    }
+
+    void centring_with_floor_halves()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QPoint, pos);
+        QWidget a;
+        center_on_screen(&a, size.width(), size.height());
+        QCOMPARE(a.geometry(), QRect(pos, size));
+        QWidget b;
+        b.resize(size);
+        _center_window(&b);
+        QCOMPARE(b.geometry(), QRect(pos, size));
+    }
+
+    void center_to_widget()
+    {
+        QWidget splash;
+        splash.setGeometry(100, 50, 480, 720); // centre (340, 410)
+
+        QWidget bare; // neither shown nor sized, no layout: 800 x 600
+        _center_to_widget(&bare, &splash);
+        QCOMPARE(bare.geometry(), QRect(0, 110, 800, 600)); // x would be -60
+
+        QWidget requested; // its layout asks for a size
+        auto *filler = new QWidget(&requested);
+        filler->setFixedSize(301, 201);
+        auto *layout = new QVBoxLayout(&requested);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(filler);
+        _center_to_widget(&requested, &splash);
+        QCOMPARE(requested.geometry(), QRect(190, 310, 301, 201));
+
+        QWidget sized;
+        sized.resize(600, 800);
+        _center_to_widget(&sized, &splash);
+        QCOMPARE(sized.geometry(), QRect(40, 10, 600, 800));
+    }
+
+    void make_borderless_keeps_a_shown_window_in_place()
+    {
+        QWidget window;
+        window.setGeometry(120, 90, 300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWindow *handle = window.windowHandle();
+        make_borderless(&window);
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.windowHandle(), handle); // same native window, not re-created
+        QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(handle->flags() & Qt::FramelessWindowHint);
+        QCOMPARE(window.geometry(), QRect(120, 90, 300, 200));
+        make_borderless(&window); // again: nothing changes
+        QVERIFY(window.isVisible());
+    }
+
+    void window_icon()
+    {
+        QWidget window;
+        QVERIFY(!apply_window_icon(&window, QDir::temp().filePath("no_such_icon.ico")));
+        QVERIFY(window.windowIcon().isNull());
+        for (const char *name : { "500_rule.ico", "utc_time.ico" }) {
+            const QString path = QStringLiteral(KIT_RESOURCES "/") + QLatin1String(name);
+            QVERIFY2(apply_window_icon(&window, path), name);
+            const QList<QSize> sizes = window.windowIcon().availableSizes();
+            QVERIFY(sizes.contains(QSize(16, 16)));
+            QVERIFY(sizes.contains(QSize(32, 32)));
+            QVERIFY(sizes.contains(QSize(256, 256)));
+        }
+    }
+};
+
+QTEST_MAIN(tst_TitleFrame)
+#include "tst_title_frame.moc"
