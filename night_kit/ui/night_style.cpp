@@ -231,9 +231,6 @@ QSplitter::handle { background-color: @DIM; }
 QPushButton { border: 1px solid @FG; padding: 3px 12px; min-width: 56px; }
 QPushButton:pressed { background-color: @DARK; }
 QPushButton:focus { border-color: @FG; }
-QLineEdit { border: 1px solid @FG; }
-QLineEdit:focus { border-color: @DIM; }
-QLineEdit:disabled { color: @BG; }
 QCheckBox::indicator, QRadioButton::indicator { width: 11px; height: 11px;
     border: 1px solid @FG; background-color: @BG; }
 QCheckBox::indicator:checked, QRadioButton::indicator:checked { background-color: @FG; }
@@ -247,11 +244,23 @@ QPushButton[nightStyle="TitleGlyph"] { border: 0; padding: 0; min-width: 0;
 QPushButton[nightStyle="TitleGlyph"]:pressed { background-color: @DIM; color: @PURE; }
 )";
 
-// skyclock: the button that keeps its colours in every state, and its coordinate fields.
+// skyclock: the button that keeps its colours in every state.
 const char SKYCLOCK_SHEET[] = R"(
 QPushButton[nightStyle="Night.TButton"], QPushButton[nightStyle="Night.TButton"]:pressed,
 QPushButton[nightStyle="Night.TButton"]:hover, QPushButton[nightStyle="Night.TButton"]:focus {
     background-color: @BG; color: @FG; border: 0; padding: 4px 8px; min-width: 0; }
+)";
+
+// The night entry of trailstop (ENTRY_OPTS) and exposcope: a 1-pixel ring, red without the
+// focus and "#551111" with it; a disabled entry's text has the background's colour.
+const char ENTRY_SHEET[] = R"(
+QLineEdit { border: 1px solid @FG; padding: 1px; }
+QLineEdit:focus { border-color: @DIM; }
+QLineEdit:disabled { color: @BG; }
+)";
+
+// skyclock's coordinate fields: the ring stays red with the focus; a flat 1-pixel border inside.
+const char SKYCLOCK_ENTRY_SHEET[] = R"(
 QLineEdit { border: 1px solid @FG; padding: 1px; }
 QLineEdit:focus { border-color: @FG; }
 QLineEdit:disabled { color: @DIM; }
@@ -339,9 +348,16 @@ QPalette night_palette(NightVariant variant)
     return p;
 }
 
+QString entry_style_sheet(NightVariant variant)
+{
+    return fill(
+            QLatin1String(variant == NightVariant::Skyclock ? SKYCLOCK_ENTRY_SHEET : ENTRY_SHEET),
+            variant_colours(variant));
+}
+
 QString night_style_sheet(NightVariant variant)
 {
-    QString sheet = QLatin1String(BASE_SHEET);
+    QString sheet = QLatin1String(BASE_SHEET) + entry_style_sheet(variant);
     if (variant == NightVariant::Skyclock)
         sheet += QLatin1String(SKYCLOCK_SHEET);
     else if (variant == NightVariant::Exposcope)
