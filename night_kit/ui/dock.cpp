@@ -21,7 +21,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace velmora::night {
 
@@ -287,11 +286,6 @@ QWidget *make_bar(QWidget *main, const ProgramValues &values, const QString &tit
         input->watch(w);
     input->watch(bar);
 
-    // The bar is tied to no other window, so the window manager keeps it on top by its own flag
-    // even while the main window is hidden.
-    bar->winId();
-    if (QWindow *handle = bar->windowHandle())
-        handle->setTransientParent(nullptr);
     return bar;
 }
 

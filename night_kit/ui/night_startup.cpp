@@ -65,11 +65,8 @@ QWidget *_make_black_window(QWidget *parent, const QRect &geometry)
     paint_black(w);
     w->setGeometry(geometry);
     w->setWindowOpacity(1.0);
-    // The native window is made now, before anything maps it: a window that is not tied to its
-    // parent lets the window manager stack it by its own on-top flag alone.
-    w->winId();
-    if (QWindow *handle = w->windowHandle())
-        handle->setTransientParent(nullptr);
+    // No native window is made here: asking for one now would also make the hidden main
+    // window's, whose later show then draws into a window already gone.
     return w;
 }
 
