@@ -1,0 +1,141 @@
+#include "five_hundred_rule_app.h"
+
+#include "custom_dropdown.h"
+#include "dock.h"
+#include "five_hundred_rule.h"
+#include "night_controls.h"
+#include "night_dialogs.h"
+#include "night_startup.h"
+#include "night_style.h"
+#include "palette.h"
+#include "resource_path.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace night = velmora::night;
+
+FiveHundredRuleApp::FiveHundredRuleApp(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    hide();
+    setWindowOpacity(0.0);
+
+    frame = night::make_trailstop_frame(
+            this, QString::fromUtf8(night::TRAILSTOP_TITLE),
+            [this] { minimize_to_dock(QStringLiteral("500 Rule Calculator")); },
+            [this] { on_close(); });
+    _build_form(frame.content);
+    // The window is 420 x 220 whatever its fonts ask for; where a font is wider than the one the
+    // form was drawn for, the form is clipped at the edge rather than the window grown.
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
+
+    const QString splash
+            = velmora::resource_path(velmora::program_base_dir(),
+                                     { QStringLiteral("_internal"), QStringLiteral("splash.png") });
+    if (!night::night_safe_startup(this, splash, night::TRAILSTOP_VALUES)) {
+        night::center_on_screen(this, 420, 220);
+        show();
+        setWindowOpacity(1.0);
+    }
+
+    connect(new QShortcut(QKeySequence(Qt::Key_Return), this), &QShortcut::activated, this,
+            &FiveHundredRuleApp::calculate);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this), &QShortcut::activated, this,
+            [this] { minimize_to_dock(QStringLiteral("trailstop")); });
+
+    QTimer::singleShot(10, this, [this] { night::center_on_screen(this, 420, 220); });
+}
+
+// `widget` in a black cell with `above` and `below` pixels of space, as a grid row pads it.
+static QWidget *padded(QWidget *parent, QWidget *widget, int above, int below)
+{
+    auto *cell = new night::NightPanel(parent, QColor(night::BLACK));
+    auto *layout = new QVBoxLayout(cell);
+    layout->setContentsMargins(0, above, 0, below);
+    layout->setSpacing(0);
+    widget->setParent(cell);
+    layout->addWidget(widget);
+    return cell;
+}
+
+void FiveHundredRuleApp::_build_form(QWidget *content)
+{
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *form = new night::NightPanel(content, QColor(night::BLACK));
+    auto *grid = new QGridLayout(form);
+    grid->setContentsMargins(12, 10, 12, 10);
+    grid->setSpacing(0);
+
+    QStringList names;
+    for (const auto &option : trailstop::SENSOR_OPTIONS)
+        names << QString::fromUtf8(option.name);
+    auto *sensor_label = new QLabel(QStringLiteral("Camera Sensor:"), form);
+    sensor_dropdown = new night::CustomDropdown(form, &sensor_var, names,
+                                                night::DropdownVariant::Trailstop, 26);
+    sensor_dropdown->setAccessibleName(sensor_label->text());
+    sensor_label->setBuddy(sensor_dropdown);
+
+    auto *focal_label = new QLabel(QStringLiteral("Lens Focal Length (mm):"), form);
+    focal_entry = night::make_night_entry(form, &focal_var, 10);
+    focal_entry->setAccessibleName(focal_label->text());
+    focal_label->setBuddy(focal_entry);
+
+    const night::BorderedButton button
+            = night::wrap_red_button(form, QStringLiteral("Calculate"), [this] { calculate(); });
+    calculate_button = button.button;
+
+    grid->addWidget(padded(form, sensor_label, 6, 6), 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(padded(form, sensor_dropdown, 6, 6), 0, 1, Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(padded(form, focal_label, 6, 6), 1, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(padded(form, focal_entry, 6, 6), 1, 1, Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(padded(form, button.frame, 10, 10), 2, 0, 1, 2, Qt::AlignCenter);
+
+    result_label = new QLabel(content);
+    result_label->setFont(night::night_font(QStringLiteral("Segoe UI"), 12, true));
+    result_label->setAlignment(Qt::AlignCenter);
+    night::bind_label(result_label, &result_var);
+
+    column->addWidget(form);
+    column->addWidget(result_label);
+    column->addSpacing(12);
+    column->addStretch(1);
+}
+
+void FiveHundredRuleApp::calculate()
+{
+    const trailstop::Calculation result = trailstop::calculate_exposure(
+            sensor_var.get().toStdString(), focal_var.get().toStdString());
+    if (result.ok)
+        result_var.set(QString::fromStdString(result.text));
+    else
+        night::night_error(this, QStringLiteral("Error"), QString::fromStdString(result.text));
+}
+
+void FiveHundredRuleApp::minimize_to_dock(const QString &title)
+{
+    night::minimize_to_dock(this, dock_bar, night::TRAILSTOP_VALUES, title);
+}
+
+void FiveHundredRuleApp::on_close()
+{
+    close();
+}
+
+void FiveHundredRuleApp::closeEvent(QCloseEvent *event)
+{
+    // The system's close request ends the program like the title bar's close glyph: the window
+    // and everything it owns (veil, splash, dock bar, shield, pop-ups) go with it.
+    event->accept();
+}

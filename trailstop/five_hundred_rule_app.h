@@ -1,0 +1,47 @@
+#pragma once
+
+#include "observable_text.h"
+#include "title_frame.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace velmora::night {
+class CustomDropdown;
+}
+
+// trailstop's main window: sensor and focal length in, the 500-rule exposure limit out.
+class FiveHundredRuleApp : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FiveHundredRuleApp(QWidget *parent = nullptr);
+
+    // Computes the limit into the result line; a failure shows the "Error" box and keeps the
+    // previous result.
+    void calculate();
+    void minimize_to_dock(const QString &title);
+    // Destroys the main window, which ends the program.
+    void on_close();
+
+    velmora::night::ObservableText sensor_var { QStringLiteral("Full Frame (1.0)") };
+    velmora::night::ObservableText focal_var { QStringLiteral("24") };
+    velmora::night::ObservableText result_var { QStringLiteral("Max Exposure: -- sec.") };
+    QPointer<QWidget> dock_bar;
+
+    velmora::night::NightFrame frame;
+    velmora::night::CustomDropdown *sensor_dropdown = nullptr;
+    QLineEdit *focal_entry = nullptr;
+    QPushButton *calculate_button = nullptr;
+    QLabel *result_label = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void _build_form(QWidget *content);
+};

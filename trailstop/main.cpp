@@ -1,0 +1,16 @@
+#include "five_hundred_rule_app.h"
+#include "night_style.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    velmora::night::install_night_look(velmora::night::NightVariant::Trailstop);
+
+    auto *window = new FiveHundredRuleApp;
+    velmora::night::apply_app_icon(window, QStringLiteral("500_rule.ico"));
+    // The program ends when its main window is destroyed, whatever else is still open.
+    QObject::connect(window, &QObject::destroyed, &app, &QApplication::quit);
+    return app.exec();
+}

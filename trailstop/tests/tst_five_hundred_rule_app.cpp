@@ -1,0 +1,237 @@
+#include "custom_dropdown.h"
+#include "dock.h"
+#include "five_hundred_rule_app.h"
+#include "night_style.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <QTest>
+
+#include <clocale>
+#include <memory>
+
+namespace night = velmora::night;
+
+namespace {
+
+// The title and text of the next modal box, which is then closed.
+struct ModalBox
+{
+    QString title;
+    QString text;
+    bool seen = false;
+};
+
+std::shared_ptr<ModalBox> expect_modal_box()
+{
+    auto box = std::make_shared<ModalBox>();
+    auto check = std::make_shared<std::function<void()>>();
+    *check = [box, check] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(20, qApp, *check);
+            return;
+        }
+        box->seen = true;
+        box->title = dialog->windowTitle();
+        if (auto *text = dialog->findChild<QLabel *>(QStringLiteral("message_text")))
+            box->text = text->text();
+        dialog->reject();
+        *check = nullptr; // drop the self-reference
+    };
+    QTimer::singleShot(20, qApp, *check);
+    return box;
+}
+
+} // namespace
+
+class TestFiveHundredRuleApp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void starts_hidden_and_is_revealed_at_420_by_220();
+    void pick_type_and_return();
+    void errors_keep_the_previous_result_data();
+    void errors_keep_the_previous_result();
+    void control_m_docks_as_trailstop();
+    void minimise_glyph_docks_as_500_rule_calculator();
+    void form_fields_carry_their_labels();
+    void decimal_comma_locale_changes_nothing();
+
+private:
+    std::unique_ptr<FiveHundredRuleApp> revealed_app();
+};
+
+void TestFiveHundredRuleApp::initTestCase()
+{
+    night::install_night_look(night::NightVariant::Trailstop);
+}
+
+void TestFiveHundredRuleApp::cleanup()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->parentWidget())
+            delete w;
+    }
+}
+
+std::unique_ptr<FiveHundredRuleApp> TestFiveHundredRuleApp::revealed_app()
+{
+    auto app = std::make_unique<FiveHundredRuleApp>();
+    app->setAttribute(Qt::WA_DeleteOnClose, false);
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(app->isVisible() && app->windowOpacity() == 1.0, 5000); }();
+    QApplication::setActiveWindow(app.get());
+    return app;
+}
+
+void TestFiveHundredRuleApp::starts_hidden_and_is_revealed_at_420_by_220()
+{
+    FiveHundredRuleApp app;
+    app.setAttribute(Qt::WA_DeleteOnClose, false);
+    QVERIFY(!app.isVisible());
+    QCOMPARE(app.result_var.get(), QStringLiteral("Max Exposure: -- sec."));
+    QCOMPARE(app.result_label->text(), QStringLiteral("Max Exposure: -- sec."));
+    QCOMPARE(app.sensor_var.get(), QStringLiteral("Full Frame (1.0)"));
+    QCOMPARE(app.focal_entry->text(), QStringLiteral("24"));
+    // Not before the splash has had its 800 ms.
+    QTest::qWait(500);
+    QVERIFY(!app.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(app.isVisible(), 3000);
+    QCOMPARE(app.size(), QSize(420, 220));
+    const QSize screen = app.screen()->size();
+    QCOMPARE(app.pos(), QPoint((screen.width() - 420) / 2, (screen.height() - 220) / 2));
+}
+
+void TestFiveHundredRuleApp::pick_type_and_return()
+{
+    auto app = revealed_app();
+    night::CustomDropdown *dropdown = app->sensor_dropdown;
+    QTest::mouseClick(dropdown->text_label(), Qt::LeftButton);
+    QVERIFY(dropdown->is_open());
+    QListWidget *list = dropdown->list();
+    QCOMPARE(list->count(), 8);
+    const QPoint row = list->visualItemRect(list->item(1)).center();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, row);
+    QVERIFY(!dropdown->is_open());
+    QCOMPARE(app->sensor_var.get(), QStringLiteral("APS-C (Canon 1.6)"));
+
+    app->focal_entry->setFocus();
+    app->focal_entry->selectAll();
+    QTest::keyClicks(app->focal_entry, QStringLiteral("50"));
+    QCOMPARE(app->focal_var.get(), QStringLiteral("50"));
+    QTest::keyClick(app->focal_entry, Qt::Key_Return);
+    QCOMPARE(app->result_label->text(), QStringLiteral("Max Exposure: 6.2 sec."));
+
+    app->sensor_var.set(QStringLiteral("APS-H (1.3)"));
+    app->focal_var.set(QStringLiteral("35"));
+    QTest::mouseClick(app->calculate_button, Qt::LeftButton);
+    QCOMPARE(app->result_label->text(), QStringLiteral("Max Exposure: 11.0 sec."));
+}
+
+void TestFiveHundredRuleApp::errors_keep_the_previous_result_data()
+{
+    QTest::addColumn<QString>("focal");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("zero") << "0"
+                          << "Focal length must be > 0";
+    QTest::newRow("negative") << "-50"
+                              << "Focal length must be > 0";
+    QTest::newRow("decimal comma") << "24,5"
+                                   << "could not convert text to a number: '24,5'";
+    QTest::newRow("letters") << "fifty"
+                             << "could not convert text to a number: 'fifty'";
+    QTest::newRow("empty") << ""
+                           << "could not convert an empty text to a number";
+    QTest::newRow("infinity") << "inf"
+                              << "could not convert text to a number: 'inf'";
+}
+
+void TestFiveHundredRuleApp::errors_keep_the_previous_result()
+{
+    QFETCH(QString, focal);
+    QFETCH(QString, message);
+    auto app = revealed_app();
+    QTest::keyClick(app->focal_entry, Qt::Key_Return);
+    QCOMPARE(app->result_label->text(), QStringLiteral("Max Exposure: 20.8 sec."));
+
+    app->focal_var.set(focal);
+    auto box = expect_modal_box();
+    QTest::keyClick(app->focal_entry, Qt::Key_Return);
+    QVERIFY(box->seen);
+    QCOMPARE(box->title, QStringLiteral("Error"));
+    QCOMPARE(box->text, message);
+    QCOMPARE(app->result_label->text(), QStringLiteral("Max Exposure: 20.8 sec."));
+}
+
+static QString dock_title(QWidget *bar)
+{
+    auto *label
+            = bar ? bar->findChild<QLabel *>(QString::fromLatin1(night::DOCK_TITLE_NAME)) : nullptr;
+    return label ? label->text() : QString();
+}
+
+void TestFiveHundredRuleApp::control_m_docks_as_trailstop()
+{
+    auto app = revealed_app();
+    app->focal_entry->setFocus();
+    QTest::keyClick(app->focal_entry, Qt::Key_M, Qt::ControlModifier);
+    QVERIFY(!app->isVisible());
+    QVERIFY(app->dock_bar);
+    QCOMPARE(dock_title(app->dock_bar), QStringLiteral("trailstop"));
+    // Docking again keeps the one bar and its first title.
+    QPointer<QWidget> first = app->dock_bar;
+    app->minimize_to_dock(QStringLiteral("500 Rule Calculator"));
+    QCOMPARE(app->dock_bar, first);
+    QCOMPARE(dock_title(app->dock_bar), QStringLiteral("trailstop"));
+}
+
+void TestFiveHundredRuleApp::minimise_glyph_docks_as_500_rule_calculator()
+{
+    auto app = revealed_app();
+    auto *glyph = qobject_cast<QPushButton *>(app->frame.minimize_glyph);
+    QVERIFY(glyph);
+    QTest::mouseClick(glyph, Qt::LeftButton);
+    QVERIFY(!app->isVisible());
+    QCOMPARE(dock_title(app->dock_bar), QStringLiteral("500 Rule Calculator"));
+}
+
+void TestFiveHundredRuleApp::form_fields_carry_their_labels()
+{
+    FiveHundredRuleApp app;
+    app.setAttribute(Qt::WA_DeleteOnClose, false);
+    QCOMPARE(app.sensor_dropdown->accessibleName(), QStringLiteral("Camera Sensor:"));
+    QCOMPARE(app.focal_entry->accessibleName(), QStringLiteral("Lens Focal Length (mm):"));
+    int buddies = 0;
+    for (QLabel *label : app.findChildren<QLabel *>())
+        buddies += label->buddy() == app.focal_entry || label->buddy() == app.sensor_dropdown;
+    QCOMPARE(buddies, 2);
+}
+
+void TestFiveHundredRuleApp::decimal_comma_locale_changes_nothing()
+{
+    // CTest runs this program a second time with LC_ALL=de_DE.UTF-8; QApplication has then put
+    // the C library into that locale, where printf and strtod use a decimal comma.
+    if (qgetenv("LC_ALL").startsWith("de_DE"))
+        QCOMPARE(std::localeconv()->decimal_point[0], ',');
+    auto app = revealed_app();
+    QTest::keyClick(app->focal_entry, Qt::Key_Return);
+    QCOMPARE(app->result_label->text(), QStringLiteral("Max Exposure: 20.8 sec."));
+    app->focal_var.set(QStringLiteral("24,5"));
+    auto box = expect_modal_box();
+    QTest::keyClick(app->focal_entry, Qt::Key_Return);
+    QVERIFY(box->seen);
+    QCOMPARE(app->result_label->text(), QStringLiteral("Max Exposure: 20.8 sec."));
+}
+
+QTEST_MAIN(TestFiveHundredRuleApp)
+#include "tst_five_hundred_rule_app.moc"
