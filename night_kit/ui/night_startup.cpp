@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLayout>
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
@@ -57,6 +56,12 @@ void fade_tick(QPointer<QWidget> win, int tick, int steps, int interval_ms,
 }
 
 } // namespace
+
+void prepare_night_application()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
 
 QWidget *_make_black_window(QWidget *parent, const QRect &geometry)
 {

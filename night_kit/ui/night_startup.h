@@ -16,6 +16,11 @@
 
 namespace velmora::night {
 
+// Call first thing in main(), before the QApplication is made. The night-kit programs draw no
+// OpenGL, so on X11 the platform is told not to probe for it: that probe alone holds back the
+// first window, the veil, by about 100 ms. A value already set in the environment is kept.
+void prepare_night_application();
+
 // The two windows of a start-up; either becomes null once its fade has destroyed it.
 struct StartupWindows
 {

@@ -251,6 +251,7 @@ int usage()
 
 int main(int argc, char **argv)
 {
+    prepare_night_application();
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments().mid(1);
     if (args.isEmpty())
