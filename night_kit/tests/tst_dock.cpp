@@ -2,6 +2,7 @@
 #include "dock_geometry.h"
 #include "program_values.h"
 #include "quiet_offscreen.h"
+#include "widget_fixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -88,14 +89,7 @@ private slots:
 
 void TestDock::cleanup()
 {
-    // Windows with a parent (veil, splash, bar, shield) go with it.
-    QList<QPointer<QWidget>> left;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        left.append(w);
-    for (const QPointer<QWidget> &w : left) {
-        if (w && !w->parentWidget())
-            delete w.data();
-    }
+    velmora::night::test::delete_top_level_windows();
 }
 
 void TestDock::docking_places_the_bar_data()
@@ -284,14 +278,11 @@ void TestDock::icons()
     QCOMPARE(surface->parentWidget(), &holder);
     const QImage image = surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(image.size(), QSize(20, 20));
+    QCOMPARE(velmora::night::test::bright_pixels(image), 0);
     int red = 0;
     for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            QVERIFY2(c.green() <= 80 && c.blue() <= 80,
-                     qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
-            red += c.red() > 100;
-        }
+        for (int x = 0; x < image.width(); ++x)
+            red += image.pixelColor(x, y).red() > 100;
     }
     QVERIFY(red >= 20);
     QVERIFY(image.pixelColor(lit).red() > 100);

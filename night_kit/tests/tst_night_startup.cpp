@@ -2,6 +2,7 @@
 #include "night_startup.h"
 #include "program_values.h"
 #include "quiet_offscreen.h"
+#include "widget_fixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -93,14 +94,7 @@ private slots:
 
 void TestNightStartup::cleanup()
 {
-    // Windows with a parent (veil, splash, bar, shield) go with it.
-    QList<QPointer<QWidget>> left;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        left.append(w);
-    for (const QPointer<QWidget> &w : left) {
-        if (w && !w->parentWidget())
-            delete w.data();
-    }
+    velmora::night::test::delete_top_level_windows();
 }
 
 void TestNightStartup::timeline_data()
