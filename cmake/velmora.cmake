@@ -13,9 +13,15 @@ set(VELMORA_TEST_ENV
     "ASAN_OPTIONS=detect_leaks=1"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 
+# velmora_program(<target> [NO_INSTALL]): NO_INSTALL for programs that serve the tests only.
 function(velmora_program target)
+    cmake_parse_arguments(ARG "NO_INSTALL" "" "" ${ARGN})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_BIN_DIR}/${target})
-    install(TARGETS ${target} RUNTIME DESTINATION ${target})
+    if(NOT ARG_NO_INSTALL)
+        install(TARGETS ${target} RUNTIME DESTINATION ${target})
+    else()
+        set_property(GLOBAL APPEND PROPERTY VELMORA_NO_INSTALL ${target})
+    endif()
 endfunction()
 
 # velmora_resources(<program> FILES <file>... [SUBDIR <dir>])
@@ -34,7 +40,10 @@ function(velmora_resources program)
         add_custom_command(OUTPUT ${dst} COMMAND ${CMAKE_COMMAND} -E copy_if_different ${abs} ${dst}
                            DEPENDS ${abs} COMMENT "Copying ${name} for ${program}" VERBATIM)
         list(APPEND outputs ${dst})
-        install(FILES ${abs} DESTINATION ${program}/${ARG_SUBDIR})
+        get_property(no_install GLOBAL PROPERTY VELMORA_NO_INSTALL)
+        if(NOT program IN_LIST no_install)
+            install(FILES ${abs} DESTINATION ${program}/${ARG_SUBDIR})
+        endif()
     endforeach()
     string(MAKE_C_IDENTIFIER "${program}_${ARG_SUBDIR}" tag)
     add_custom_target(${tag}_resources ALL DEPENDS ${outputs})

@@ -1,10 +1,12 @@
 #include "five_hundred_rule_app.h"
+#include "night_startup.h"
 #include "night_style.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    velmora::night::prepare_night_application();
     QApplication app(argc, argv);
     velmora::night::install_night_look(velmora::night::NightVariant::Trailstop);
 
