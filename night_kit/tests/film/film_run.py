@@ -14,8 +14,10 @@ status 0 (when it is expected to quit by itself).
 Actions are shell commands run with DISPLAY set, at the given milliseconds after the program was
 started. Screenshots (--shot MS:FILE) use ImageMagick's import on the root window. A check
 (--expect MS:X,Y,W,H:MIN[:MAX]) counts the red pixels (red above 100) of that rectangle of the
-screen at that time and fails the run when they are fewer than MIN or more than MAX, so that a
-step that did not happen (a bar that never came, or never went) is seen.
+screen from that time on, until they are at least MIN and at most MAX, and fails the run when they
+are not within --grace milliseconds, so that a step that did not happen (a bar that never came, or
+never went) is seen. Time spent waiting for a check moves every later step back by as much, so a
+slow machine runs the same script, only later.
 """
 
 import argparse
@@ -116,6 +118,8 @@ def main():
     ap.add_argument("--shot", type=parse_at, action="append", default=[], metavar="MS:FILE")
     ap.add_argument("--expect", type=parse_expect, action="append", default=[],
                     metavar="MS:X,Y,W,H:MIN[:MAX]")
+    ap.add_argument("--grace", type=float, default=5000.0,
+                    help="milliseconds a check may wait for its red pixels")
     ap.add_argument("--min-red", type=int, default=2000,
                     help="red pixels the last frame must show")
     ap.add_argument("--root", default="", help="paint the root R,G,B before filming (timing)")
@@ -159,8 +163,10 @@ def main():
             steps = sorted([(ms, "run", cmd) for ms, cmd in a.at]
                            + [(ms, "shot", f) for ms, f in a.shot]
                            + [(e[0], "expect", e) for e in a.expect], key=lambda s: s[0])
+            shift = 0.0  # how far waiting for checks has moved the script back
             for ms, kind, what in steps:
-                delay = t0 + ms - now_ms()
+                due = t0 + ms + shift
+                delay = due - now_ms()
                 if delay > 0:
                     time.sleep(delay / 1000.0)
                 if kind == "shot":
@@ -168,11 +174,18 @@ def main():
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 elif kind == "expect":
                     _, rect, low, high = what
-                    red = red_pixels(env, rect)
-                    print("at %d ms: %d red pixels in %s" % (ms, red, rect))
-                    if red < low or (high is not None and red > high):
+                    while True:
+                        red = red_pixels(env, rect)
+                        met = red >= low and (high is None or red <= high)
+                        if met or now_ms() > due + a.grace:
+                            break
+                        time.sleep(0.05)
+                    waited = max(0.0, now_ms() - due)
+                    print("at %d ms (+%d waited): %d red pixels in %s" % (ms, waited, red, rect))
+                    if not met:
                         failures.append("at %d ms %d red pixels in %s, expected %d .. %s"
                                         % (ms, red, rect, low, high))
+                    shift += waited
                 else:
                     subprocess.run(what, shell=True, env=env)
 
