@@ -325,6 +325,34 @@ private slots:
         QCOMPARE(sized.geometry(), QRect(40, 10, 600, 800));
     }
 
+    void frame_built_into_a_shown_window_is_sized_and_centred()
+    {
+        // exposcope shows its main window first and builds the frame and form into it; what was
+        // added must count when the window takes its requested size and is centred.
+        QWidget main;
+        main.show();
+        NightFrame f = make_exposcope_frame(&main, QStringLiteral("t"), QStringLiteral("velmora"),
+                                            {}, {});
+        auto *filler = new QWidget(f.content);
+        filler->setFixedSize(301, 151);
+        (new QVBoxLayout(f.content))->addWidget(filler);
+        process_pending_layout(&main);
+        QVERIFY(filler->isVisible());
+        const QSize requested = main.sizeHint();
+        QVERIFY(requested.width() > 301 && requested.height() > 151 + EXPOSCOPE_TITLEBAR_HEIGHT);
+        main.setFixedSize(requested);
+        _center_window(&main);
+        QCOMPARE(main.geometry(),
+                 QRect(QPoint((800 - requested.width()) / 2, (600 - requested.height()) / 2),
+                       requested));
+
+        // A child hidden on purpose stays hidden.
+        auto *hidden = new QWidget(f.content);
+        hidden->hide();
+        process_pending_layout(&main);
+        QVERIFY(!hidden->isVisible());
+    }
+
     void make_borderless_keeps_a_shown_window_in_place()
     {
         QWidget window;

@@ -358,8 +358,25 @@ void make_borderless(QWidget *window)
     handle->setFlags(handle->flags() | Qt::FramelessWindowHint);
 }
 
+// Shows every child that was added to a shown widget and never shown or hidden on purpose: Qt
+// leaves such a child hidden, where it takes no room in the layout.
+static void show_added_children(QWidget *widget)
+{
+    for (QObject *object : widget->children()) {
+        auto *child = qobject_cast<QWidget *>(object);
+        if (!child || child->isWindow())
+            continue;
+        if (!child->isVisible() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            child->show();
+        if (child->isVisible())
+            show_added_children(child);
+    }
+}
+
 void process_pending_layout(QWidget *widget)
 {
+    if (widget->isVisible())
+        show_added_children(widget);
     if (QLayout *layout = widget->layout())
         layout->activate();
 }

@@ -120,6 +120,8 @@ void restyle_native_frame(QWidget *main);
 void make_borderless(QWidget *window);
 
 // Size and position.
+// Lays out what was added to `widget` so that its size hint is current; in a shown widget the
+// children added since are shown first, as they would be had they been there when it was shown.
 void process_pending_layout(QWidget *widget);
 QSize screen_size_of(const QWidget *window); // the screen that holds it
 void center_on_screen(QWidget *win, int w = 420, int h = 220);
