@@ -48,7 +48,8 @@ def read(path):
         return None
 
 
-def run_case(build_dir, env, name, prepare, expected_file, expected_stdout):
+def run_case(build_dir, env, name, prepare, expected_file, expected_stdout, keys=(),
+             file_after_keys=None):
     with tempfile.TemporaryDirectory() as tmp:
         folder = os.path.join(tmp, "redpane")
         shutil.copytree(build_dir, folder, ignore=shutil.ignore_patterns(SETTINGS))
@@ -68,6 +69,11 @@ def run_case(build_dir, env, name, prepare, expected_file, expected_stdout):
             wait_for(find_window, 10, name + ": control window")
             subprocess.run(["xdotool", "windowfocus", "--sync", win], env=env, check=True)
             time.sleep(0.3)
+            for key in keys:
+                subprocess.run(["xdotool", "key", key], env=env, check=True)
+            if file_after_keys is not None:
+                wait_for(lambda: read(settings) == file_after_keys, 10, name + ": file after keys")
+                expected_file = file_after_keys
             subprocess.run(["xdotool", "key", "Escape"], env=env, check=True)
             out, err = proc.communicate(timeout=10)
         finally:
@@ -94,6 +100,11 @@ def main():
         run_case(build_dir, env, "stored values", stored,
                  DEFAULT_FILE.replace(b"63", b"255").replace(b"1.0", b"0.29")
                  .replace(b"true", b"false"), lambda out: out == "")
+
+        # F9 turns the overlays off and writes it down; F10 collapses, which is not written.
+        run_case(build_dir, env, "F9 and F10", lambda folder: None, DEFAULT_FILE,
+                 lambda out: out == "", keys=("F10", "F9"),
+                 file_after_keys=DEFAULT_FILE.replace(b"true", b"false"))
 
         def broken_icon(folder):
             with open(os.path.join(folder, "_internal", "redpane.ico"), "wb") as f:
