@@ -10,7 +10,6 @@
 #include "palette.h"
 #include "resource_path.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
@@ -131,11 +130,4 @@ void FiveHundredRuleApp::minimize_to_dock(const QString &title)
 void FiveHundredRuleApp::on_close()
 {
     close();
-}
-
-void FiveHundredRuleApp::closeEvent(QCloseEvent *event)
-{
-    // The system's close request ends the program like the title bar's close glyph: the window
-    // and everything it owns (veil, splash, dock bar, shield, pop-ups) go with it.
-    event->accept();
 }

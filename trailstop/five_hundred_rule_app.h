@@ -25,7 +25,9 @@ public:
     // previous result.
     void calculate();
     void minimize_to_dock(const QString &title);
-    // Destroys the main window, which ends the program.
+    // Destroys the main window (it is deleted on close), which ends the program; the system's
+    // close request does the same. Everything the window owns (veil, splash, dock bar, shield,
+    // pop-ups) goes with it.
     void on_close();
 
     velmora::night::ObservableText sensor_var { QStringLiteral("Full Frame (1.0)") };
@@ -38,9 +40,6 @@ public:
     QLineEdit *focal_entry = nullptr;
     QPushButton *calculate_button = nullptr;
     QLabel *result_label = nullptr;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void _build_form(QWidget *content);

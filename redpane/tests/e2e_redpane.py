@@ -11,24 +11,14 @@ import sys
 import tempfile
 import time
 
+# The private Xvfb of the filming check serves here too.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "night_kit", "tests", "film"))
+from film_run import start_xvfb  # noqa: E402
+
 DEFAULT_FILE = (b'{\n    "contrast": 63,\n    "red_saturation": 100,\n    "red_brightness": 255,\n'
                 b'    "opacity": 1.0,\n    "visible": true\n}')
 SETTINGS = "zell_night_vision.json"
-
-
-def start_xvfb():
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24",
-                             "-nolisten", "tcp"], pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read_fd, 16)
-        if not chunk:
-            raise SystemExit("Xvfb did not start")
-        number += chunk
-    os.close(read_fd)
-    return xvfb, ":" + number.decode().strip()
 
 
 def wait_for(predicate, seconds, what):
@@ -88,7 +78,7 @@ def run_case(build_dir, env, name, prepare, expected_file, expected_stdout, keys
 
 def main():
     build_dir = os.path.abspath(sys.argv[1])
-    xvfb, display = start_xvfb()
+    xvfb, display = start_xvfb("1920x1080")
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
     try:
         run_case(build_dir, env, "first start", lambda folder: None, DEFAULT_FILE,

@@ -1,6 +1,7 @@
 #include "control_window.h"
 #include "overlay_manager.h"
 #include "redpane_settings.h"
+#include "widget_fixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -102,7 +103,7 @@ private slots:
 void TestControlWindow::cleanup()
 {
     // Whatever a failed test left open must not disturb the next one.
-    qDeleteAll(QApplication::topLevelWidgets());
+    velmora::night::test::delete_top_level_windows();
 }
 
 void TestControlWindow::first_start_writes_the_defaults()

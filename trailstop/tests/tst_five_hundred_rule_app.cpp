@@ -2,6 +2,7 @@
 #include "dock.h"
 #include "five_hundred_rule_app.h"
 #include "night_style.h"
+#include "widget_fixture.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -78,10 +79,7 @@ void TestFiveHundredRuleApp::initTestCase()
 
 void TestFiveHundredRuleApp::cleanup()
 {
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (!w->parentWidget())
-            delete w;
-    }
+    velmora::night::test::delete_top_level_windows();
 }
 
 std::unique_ptr<FiveHundredRuleApp> TestFiveHundredRuleApp::revealed_app()
