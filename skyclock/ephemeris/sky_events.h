@@ -1,0 +1,53 @@
+#pragma once
+
+// Sun and moon events of one local day at a site, and the moon's phase, from libnova positions.
+// The day is [local 00:00, next local 00:00) in a fixed offset from UTC. Plain C++, no Qt.
+
+#include <optional>
+#include <string>
+
+namespace velmora::sky {
+
+struct LocalDate
+{
+    int year;
+    int month; // 1..12
+    int day; // 1..31
+};
+
+// Event times in seconds after local midnight of the day (0 <= t < 86400); absent when the body
+// does not cross its horizon that way during the day.
+struct DayEvents
+{
+    std::optional<double> sunrise_s;
+    std::optional<double> sunset_s;
+    std::optional<double> moonrise_s;
+    std::optional<double> moonset_s;
+    double phase_days = 0.0; // 0..28: days into the lunation at local midnight, unrounded
+};
+
+// Events at a geodetic latitude and longitude (degrees, north and east positive) on `date` in
+// the fixed offset `utc_offset_s` (seconds east of UTC). Nothing for non-finite input.
+std::optional<DayEvents> day_events(double lat, double lon, const LocalDate &date,
+                                    int utc_offset_s);
+
+// The phase's name, after bringing it to the nearest whole day.
+std::string phase_name(double phase_days);
+// (1 - |mp - 14| / 14) * 100, from the unrounded number.
+double illumination_pct(double phase_days);
+
+// The texts of the six labels a lookup shows: "Sunrise: 07:53", "Sunset: 16:02" (both "N/A" when
+// either is absent), "Moonrise: 11:20" or "Moonrise: N/A", "Moonset: ...", "Moon Phase: Waxing
+// Gibbous", "Illumination: 63%"; every one "N/A" ("Illumination: N/A%") when the computation fails.
+struct SkyLabels
+{
+    std::string sunrise;
+    std::string sunset;
+    std::string moonrise;
+    std::string moonset;
+    std::string moon_phase;
+    std::string illumination;
+};
+SkyLabels sky_labels(double lat, double lon, const LocalDate &date, int utc_offset_s);
+
+} // namespace velmora::sky

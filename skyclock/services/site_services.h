@@ -1,0 +1,76 @@
+#pragma once
+
+// The four web services of skyclock: hosts as settings, URL builders, a thin libcurl transport and
+// pure reply parsers. Plain C++, no Qt; every call is synchronous (the program makes them on its UI
+// thread, one after another).
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace velmora::sky {
+
+// Settings of _internal/services.json. Hosts are "name" or "name:port"; the scheme is fixed per
+// service (geolocation over plain HTTP, the other three over HTTPS).
+struct ServiceHosts
+{
+    std::string geolocation = "ip-api.com";
+    std::string forecast = "api.open-meteo.com";
+    std::string declination = "www.ngdc.noaa.gov";
+    std::string elevation = "api.open-elevation.com";
+    std::string ca_bundle; // PEM file that HTTPS peers are checked against; empty: the system's
+    std::string declination_key; // appended as "&key=..." to the calculator's query when set
+};
+
+// Reads the settings file; a missing or unreadable file, or a member that is not a text, leaves
+// the defaults in place.
+ServiceHosts load_service_hosts(const std::string &path);
+
+struct HttpReply
+{
+    bool ok = false; // a complete reply arrived (any status)
+    long status = 0;
+    std::string body;
+    std::string error; // why not ok
+};
+
+// GET only; certificates verified; redirects not followed; replies above 1 MiB refused.
+inline constexpr long HTTP_TIMEOUT_MS = 5000;
+inline constexpr std::size_t HTTP_MAX_BODY = 1024 * 1024;
+HttpReply http_get(const std::string &url, const std::string &ca_bundle = {},
+                   long timeout_ms = HTTP_TIMEOUT_MS);
+
+// URLs; latitude and longitude are written as the shortest text that reads back as the same
+// double, always with a decimal point (51.5, -0.1275, 10.0, -0.0).
+std::string geolocation_url(const ServiceHosts &hosts);
+std::string forecast_url(const ServiceHosts &hosts, double lat, double lon);
+std::string declination_url(const ServiceHosts &hosts, double lat, double lon, int year, int month,
+                            int day);
+std::string elevation_url(const ServiceHosts &hosts, double lat, double lon);
+
+// Weather values, metric; each absent when the reply does not give it.
+struct Weather
+{
+    std::optional<double> temp_c;
+    std::optional<double> dew_c;
+    std::optional<int> cloud_pct; // 0..100
+};
+
+// Reply parsers: a body that is not JSON, has another shape, or holds a non-finite or absurd
+// number gives nothing for that value.
+std::optional<std::pair<double, double>> parse_geolocation(std::string_view body); // lat, lon
+// `hour_key` is local now as "YYYY-MM-DDTHH:00".
+Weather parse_forecast(std::string_view body, const std::string &hour_key);
+std::optional<double> parse_declination(std::string_view body);
+std::optional<double> parse_elevation(std::string_view body);
+
+// One call each: the request and its parser, with the status rules of each service.
+std::optional<std::pair<double, double>> fetch_geolocation(const ServiceHosts &hosts);
+Weather fetch_weather(const ServiceHosts &hosts, double lat, double lon,
+                      const std::string &hour_key);
+std::optional<double> fetch_declination(const ServiceHosts &hosts, double lat, double lon,
+                                        int year, int month, int day);
+std::optional<double> fetch_elevation(const ServiceHosts &hosts, double lat, double lon);
+
+} // namespace velmora::sky
