@@ -69,8 +69,8 @@ std::optional<double> parse_elevation(std::string_view body);
 std::optional<std::pair<double, double>> fetch_geolocation(const ServiceHosts &hosts);
 Weather fetch_weather(const ServiceHosts &hosts, double lat, double lon,
                       const std::string &hour_key);
-std::optional<double> fetch_declination(const ServiceHosts &hosts, double lat, double lon,
-                                        int year, int month, int day);
+std::optional<double> fetch_declination(const ServiceHosts &hosts, double lat, double lon, int year,
+                                        int month, int day);
 std::optional<double> fetch_elevation(const ServiceHosts &hosts, double lat, double lon);
 
 } // namespace velmora::sky

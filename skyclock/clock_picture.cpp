@@ -1,0 +1,100 @@
+#include "clock_picture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace velmora::sky {
+
+namespace {
+
+constexpr int CLOCK_PIXELS = 48;
+
+// The family of a font file, added to the application's fonts; empty when it does not load.
+QString family_of_file(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return {};
+    const int id = QFontDatabase::addApplicationFont(path);
+    if (id < 0)
+        return {};
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    return families.isEmpty() ? QString() : families.first();
+}
+
+QFont sized(QFont font)
+{
+    font.setPixelSize(CLOCK_PIXELS);
+    font.setBold(false);
+    return font;
+}
+
+} // namespace
+
+QFont clock_font(const QString &base_dir)
+{
+    QString family = family_of_file(QDir(base_dir).filePath(QStringLiteral("arial.ttf")));
+#ifdef _WIN32
+    if (family.isEmpty()) {
+        const QString windir = qEnvironmentVariable("WINDIR");
+        if (!windir.isEmpty())
+            family = family_of_file(QDir(windir).filePath(QStringLiteral("Fonts/arial.ttf")));
+    }
+#else
+    if (family.isEmpty()) {
+        // fontconfig answers with its substitute for Arial when there is no Arial.
+        QFont arial(QStringLiteral("Arial"));
+        arial.setStyleHint(QFont::SansSerif);
+        family = QFontInfo(arial).family();
+    }
+#endif
+    if (family.isEmpty())
+        return sized(QApplication::font());
+    return sized(QFont(family));
+}
+
+QRect ink_box(const QFont &font, const QString &text)
+{
+    QPainterPath path;
+    path.addText(0, QFontMetrics(font).ascent(), font, text);
+    const QRectF box = path.boundingRect();
+    const int left = static_cast<int>(std::floor(box.left()));
+    const int top = static_cast<int>(std::floor(box.top()));
+    const int right = static_cast<int>(std::ceil(box.right()));
+    const int bottom = static_cast<int>(std::ceil(box.bottom()));
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+ClockPicture::ClockPicture(const QFont &font)
+    : m_font(font)
+    , m_ascent(QFontMetrics(font).ascent())
+{
+    const QRect box = ink_box(m_font, QStringLiteral("88:88:88"));
+    m_width = box.width() + 16;
+    m_height = box.height() + 28;
+}
+
+QImage ClockPicture::render(const QString &time_str) const
+{
+    QImage image(m_width, m_height, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    const QRect box = ink_box(m_font, time_str);
+    // Floor division of the free space, which may be negative for a text wider than "88:88:88".
+    const auto half = [](int space) { return space >= 0 ? space / 2 : -((-space + 1) / 2); };
+    const int x = half(m_width - box.width());
+    const int y = half(m_height - box.height());
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(m_font);
+    painter.setPen(QColor(255, 0, 0));
+    painter.drawText(x, y + m_ascent, time_str);
+    return image;
+}
+
+} // namespace velmora::sky

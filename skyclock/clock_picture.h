@@ -1,0 +1,39 @@
+#pragma once
+
+// The clock digits: a 48-pixel font and pictures of one fixed size, drawn red on black.
+
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+namespace velmora::sky {
+
+// arial.ttf from the resource base, then the system's copy (%WINDIR%\Fonts on Windows; elsewhere
+// the face fontconfig gives for Arial, a metric-compatible one such as Liberation Sans), then the
+// application's default font; always at 48 pixels.
+QFont clock_font(const QString &base_dir);
+
+// The ink box of `text` laid out with its origin, the left end of the ascender line, at (0, 0):
+// left and top inclusive, right and bottom exclusive, rounded outwards to whole pixels.
+QRect ink_box(const QFont &font, const QString &text);
+
+class ClockPicture
+{
+public:
+    explicit ClockPicture(const QFont &font);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    // A black picture of the fixed size with `time_str` in red, its origin at the floor-halved
+    // free space, so the digits sit right of and below the exact middle by the ink box's offset.
+    QImage render(const QString &time_str) const;
+
+private:
+    QFont m_font;
+    int m_ascent;
+    int m_width;
+    int m_height;
+};
+
+} // namespace velmora::sky

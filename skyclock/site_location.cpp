@@ -1,0 +1,291 @@
+#include "site_location.h"
+
+#include "json_file.h"
+#include "number_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace velmora::sky {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+// location.json is a few hundred bytes; anything far larger is not one.
+constexpr qint64 MAX_LOCATION_FILE = 1024 * 1024;
+
+// The file's contents, or nothing when it is not a readable regular file of sane size.
+std::optional<QByteArray> read_location_file(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > MAX_LOCATION_FILE)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray data = file.read(MAX_LOCATION_FILE + 1);
+    if (data.size() > MAX_LOCATION_FILE || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return data;
+}
+
+ordered_json parse_json(const QByteArray &data)
+{
+    return ordered_json::parse(data.constBegin(), data.constEnd(), nullptr,
+                               /*allow_exceptions=*/false);
+}
+
+// A coordinate member: a finite JSON number, or a text that reads as one; missing is 0.0.
+std::optional<double> read_coordinate(const ordered_json &object, const char *key)
+{
+    const auto it = object.find(key);
+    if (it == object.end())
+        return 0.0;
+    if (it->is_number()) {
+        const double value = it->get<double>();
+        return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    }
+    if (it->is_string())
+        return parse_finite_decimal(it->get_ref<const std::string &>());
+    return std::nullopt;
+}
+
+// Text of a whole-valued double, every digit exact (1e300 gives all 301 of them).
+QString whole_text(double value)
+{
+    char buffer[400];
+    const auto result
+            = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0);
+    return QString::fromLatin1(buffer, static_cast<int>(result.ptr - buffer));
+}
+
+QString two_digits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+std::optional<double> parse_whole_number(const QString &text)
+{
+    const QByteArray trimmed = text.trimmed().toUtf8();
+    std::string_view digits(trimmed.constData(), static_cast<std::size_t>(trimmed.size()));
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    if (digits.empty())
+        return std::nullopt;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    }
+    double value = 0.0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (result.ec != std::errc() || !std::isfinite(value))
+        return std::nullopt;
+    // A whole number has no negative zero: "-0" is 0.
+    return (negative ? -value : value) + 0.0;
+}
+
+std::optional<Site> check_coordinates(const CoordinateFields &f)
+{
+    const std::optional<double> numbers[]
+            = { parse_whole_number(f.lat_deg), parse_whole_number(f.lat_min),
+                parse_whole_number(f.lat_sec), parse_whole_number(f.lon_deg),
+                parse_whole_number(f.lon_min), parse_whole_number(f.lon_sec) };
+    for (const auto &n : numbers) {
+        if (!n)
+            return std::nullopt;
+    }
+    const QString lat_dir = f.lat_dir.trimmed().toUpper();
+    const QString lon_dir = f.lon_dir.trimmed().toUpper();
+    if ((lat_dir != QLatin1String("N") && lat_dir != QLatin1String("S"))
+        || (lon_dir != QLatin1String("E") && lon_dir != QLatin1String("W")))
+        return std::nullopt;
+    Site site;
+    site.lat = dms_to_dec(*numbers[0], *numbers[1], *numbers[2], lat_dir);
+    site.lon = dms_to_dec(*numbers[3], *numbers[4], *numbers[5], lon_dir);
+    if (!std::isfinite(site.lat) || !std::isfinite(site.lon))
+        return std::nullopt;
+    return site;
+}
+
+double dms_to_dec(double deg, double mnt, double sec, const QString &direction)
+{
+    const double value = deg + mnt / 60.0 + sec / 3600.0;
+    const QString dir = direction.trimmed().toUpper();
+    return (dir == QLatin1String("S") || dir == QLatin1String("W")) ? -value : value;
+}
+
+Dms dec_to_dms(double dec, bool is_lat)
+{
+    Dms dms;
+    if (is_lat)
+        dms.dir = dec >= 0 ? QStringLiteral("N") : QStringLiteral("S");
+    else
+        dms.dir = dec >= 0 ? QStringLiteral("E") : QStringLiteral("W");
+    const double a = std::fabs(dec);
+    const double deg = std::trunc(a);
+    const double min = std::trunc((a - deg) * 60.0);
+    const double sec = std::trunc(((a - deg) * 60.0 - min) * 60.0);
+    dms.deg = whole_text(deg);
+    dms.min = whole_text(min);
+    dms.sec = whole_text(sec);
+    return dms;
+}
+
+CoordinateFields fields_from_site(const Site &site)
+{
+    const Dms lat = dec_to_dms(site.lat, true);
+    const Dms lon = dec_to_dms(site.lon, false);
+    return { lat.deg, lat.min, lat.sec, lat.dir, lon.deg, lon.min, lon.sec, lon.dir };
+}
+
+QStringList _location_json_paths(const QString &base,
+                                 const std::function<QString(const char *)> &env,
+                                 const QString &home)
+{
+    const QString first_dir = base.isEmpty() ? QDir::currentPath() : base;
+    QString root = env("APPDATA");
+    if (root.isEmpty())
+        root = env("LOCALAPPDATA");
+    if (root.isEmpty())
+        root = home;
+    return { QDir(first_dir).filePath(LOCATION_FILENAME),
+             QDir(root).filePath(QStringLiteral("velmora/skyclock/") + LOCATION_FILENAME) };
+}
+
+QString timestamp_text(const QDateTime &local)
+{
+    const QDate d = local.date();
+    const QTime t = local.time();
+    QString text = QStringLiteral("%1-%2-%3T%4:%5:%6")
+                           .arg(d.year(), 4, 10, QLatin1Char('0'))
+                           .arg(two_digits(d.month()), two_digits(d.day()), two_digits(t.hour()),
+                                two_digits(t.minute()), two_digits(t.second()));
+    if (t.msec() != 0)
+        text += QStringLiteral(".%1").arg(t.msec() * 1000, 6, 10, QLatin1Char('0'));
+    return text;
+}
+
+QByteArray location_record(const Site &site, const QDateTime &now, const QString &units)
+{
+    ordered_json record = ordered_json::object();
+    record["latitude"] = site.lat;
+    record["longitude"] = site.lon;
+    record["timestamp"] = timestamp_text(now).toStdString();
+    record["units"] = units.toStdString();
+    return dump_json(record);
+}
+
+LoadedLocation load_location(const QStringList &paths)
+{
+    LoadedLocation loaded;
+    for (const QString &path : paths) {
+        const std::optional<QByteArray> data = read_location_file(path);
+        if (!data)
+            continue;
+        const ordered_json top = parse_json(*data);
+        if (!top.is_object())
+            continue;
+        const auto units = top.find("units");
+        if (units != top.end() && units->is_string()) {
+            const QString mode
+                    = QString::fromStdString(units->get<std::string>()).trimmed().toLower();
+            if (mode == METRIC || mode == IMPERIAL)
+                loaded.units = mode;
+        }
+        const std::optional<double> lat = read_coordinate(top, "latitude");
+        const std::optional<double> lon = read_coordinate(top, "longitude");
+        if (!lat || !lon)
+            continue;
+        loaded.site = Site { *lat, *lon };
+        return loaded;
+    }
+    return loaded;
+}
+
+std::optional<QString> persist_units(const QStringList &paths, const QString &units)
+{
+    for (const QString &path : paths) {
+        const std::optional<QByteArray> data = read_location_file(path);
+        if (!data)
+            continue;
+        ordered_json top = parse_json(*data);
+        if (!top.is_object())
+            continue;
+        // operator[] keeps an existing member in its place and appends a new one last.
+        top["units"] = units.toStdString();
+        if (write_file_atomic(path, dump_json(top)))
+            return path;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> save_location_file(const QStringList &paths, const QByteArray &record)
+{
+    for (const QString &path : paths) {
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+            continue;
+        if (write_file_atomic(path, record))
+            return path;
+    }
+    return std::nullopt;
+}
+
+QString default_units(const QString &locale_name)
+{
+    return locale_name.endsWith(QLatin1String("_US"), Qt::CaseInsensitive) ? IMPERIAL : METRIC;
+}
+
+QString units_button_text(const QString &units_mode)
+{
+    return units_mode == IMPERIAL ? QStringLiteral("Units: \u00b0F/ft")
+                                  : QStringLiteral("Units: \u00b0C/m");
+}
+
+QString fmt_temp(std::optional<double> temp_c, const QString &units_mode)
+{
+    if (!temp_c)
+        return QStringLiteral("N/A");
+    if (units_mode == IMPERIAL)
+        return QString::fromStdString(format_fixed(*temp_c * 9.0 / 5.0 + 32.0, 1))
+               + QStringLiteral("\u00b0F");
+    return QString::fromStdString(format_fixed(*temp_c, 1)) + QStringLiteral("\u00b0C");
+}
+
+QString fmt_elev(std::optional<double> elev_m, const QString &units_mode)
+{
+    if (!elev_m)
+        return QStringLiteral("N/A");
+    if (units_mode == IMPERIAL)
+        return QString::fromStdString(format_fixed(*elev_m * 3.280839895, 1))
+               + QStringLiteral(" ft");
+    return QString::fromStdString(format_fixed(*elev_m, 1)) + QStringLiteral(" m");
+}
+
+QString gmt_offset_text(int offset_s)
+{
+    const int magnitude = offset_s < 0 ? -offset_s : offset_s;
+    return QStringLiteral("GMT%1%2:%3")
+            .arg(offset_s >= 0 ? QLatin1Char('+') : QLatin1Char('-'))
+            .arg(two_digits(magnitude / 3600), two_digits(magnitude % 3600 / 60));
+}
+
+QString hour_key(const QDateTime &local)
+{
+    const QDate d = local.date();
+    return QStringLiteral("%1-%2-%3T%4:00")
+            .arg(d.year(), 4, 10, QLatin1Char('0'))
+            .arg(two_digits(d.month()), two_digits(d.day()), two_digits(local.time().hour()));
+}
+
+} // namespace velmora::sky

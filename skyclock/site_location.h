@@ -1,0 +1,100 @@
+#pragma once
+
+// The observing site: the coordinate check, the conversions between decimal degrees and degrees,
+// minutes and seconds, and location.json (its two places, its format, loading, and the units
+// member written back into it). Qt Core only: paths, the environment and the time are passed in.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace velmora::sky {
+
+inline const QString INVALID_COORDINATES
+        = QStringLiteral("Invalid coordinates\u2014please correct.");
+inline const QString LOCATION_FILENAME = QStringLiteral("location.json");
+inline const QString METRIC = QStringLiteral("metric");
+inline const QString IMPERIAL = QStringLiteral("imperial");
+
+// The texts of the eight coordinate fields, latitude first.
+struct CoordinateFields
+{
+    QString lat_deg, lat_min, lat_sec, lat_dir;
+    QString lon_deg, lon_min, lon_sec, lon_dir;
+};
+
+// Decimal degrees, north and east positive.
+struct Site
+{
+    double lat = 0.0;
+    double lon = 0.0;
+};
+
+// A whole number in decimal: digits with an optional leading sign, blanks around it allowed.
+// Held as a double so that any length of digits passes, as the check allows.
+std::optional<double> parse_whole_number(const QString &text);
+
+// The coordinate check and the conversion: nothing when a number field is not a whole number or a
+// letter, trimmed and upper-cased, is not N/S (latitude) or E/W (longitude). No range checks.
+std::optional<Site> check_coordinates(const CoordinateFields &fields);
+
+double dms_to_dec(double deg, double mnt, double sec, const QString &direction);
+
+// Whole degrees, minutes and seconds as plain decimal integer texts, and the letter.
+struct Dms
+{
+    QString deg, min, sec, dir;
+};
+// Each stage truncated toward zero in double precision, so 0.003611111111111111 (0 0' 13")
+// comes back as 0 0' 12".
+Dms dec_to_dms(double dec, bool is_lat);
+CoordinateFields fields_from_site(const Site &site);
+
+// The two candidate places of location.json, in order: in `base` (the working directory when
+// `base` is empty), then velmora/skyclock under APPDATA, else LOCALAPPDATA (each when set and not
+// empty), else `home`. `env` reads an environment variable.
+QStringList _location_json_paths(const QString &base,
+                                 const std::function<QString(const char *)> &env,
+                                 const QString &home);
+
+// "YYYY-MM-DDTHH:MM:SS[.ffffff]" of a local time, the fraction left out when it is zero.
+QString timestamp_text(const QDateTime &local);
+
+// The whole file: latitude, longitude, timestamp, units.
+QByteArray location_record(const Site &site, const QDateTime &now, const QString &units);
+
+// What the load found. `units` is taken from the first file that parses and names a mode, also
+// when its coordinates then fail to read; `site` from the first file whose coordinates read.
+struct LoadedLocation
+{
+    std::optional<QString> units;
+    std::optional<Site> site;
+};
+LoadedLocation load_location(const QStringList &paths);
+
+// Writes `units` into the first existing file that parses to an object: the member replaced in
+// place or appended, every other member kept in its order. Never creates a file. Returns the path
+// written, or nothing.
+std::optional<QString> persist_units(const QStringList &paths, const QString &units);
+
+// Saves the record at the first path that can be written, making its folder first. Returns the
+// path written, or nothing.
+std::optional<QString> save_location_file(const QStringList &paths, const QByteArray &record);
+
+// Units and the texts that depend on them.
+QString default_units(const QString &locale_name); // "imperial" for *_US, else "metric"
+QString units_button_text(const QString &units_mode);
+QString fmt_temp(std::optional<double> temp_c, const QString &units_mode);
+QString fmt_elev(std::optional<double> elev_m, const QString &units_mode);
+
+// "GMT+05:45" for an offset east of UTC in seconds, truncated to whole minutes.
+QString gmt_offset_text(int offset_s);
+
+// Local now as "YYYY-MM-DDTHH:00", the key of the forecast's hourly lists.
+QString hour_key(const QDateTime &local);
+
+} // namespace velmora::sky

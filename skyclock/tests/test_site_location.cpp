@@ -1,0 +1,348 @@
+#include "site_location.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+using namespace velmora::sky;
+
+namespace {
+
+QByteArray read_all(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write_all(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+// The platform's line ends, as the programs write their JSON files.
+QByteArray lines(const char *text)
+{
+    QByteArray data(text);
+#ifdef _WIN32
+    data.replace("\n", "\r\n");
+#endif
+    return data;
+}
+
+CoordinateFields fields(const char *deg, const char *min, const char *sec, const char *dir)
+{
+    return { deg, min, sec, dir, "0", "0", "0", "E" };
+}
+
+struct TwoPlaces
+{
+    QTemporaryDir dir;
+    QString base() const { return dir.filePath("base"); }
+    QString user() const { return dir.filePath("user"); }
+    QStringList paths() const
+    {
+        return { QDir(base()).filePath("location.json"),
+                 QDir(user()).filePath("velmora/skyclock/location.json") };
+    }
+};
+
+} // namespace
+
+TEST(CoordinateCheck, AcceptsAndRejects)
+{
+    struct Case
+    {
+        CoordinateFields f;
+        std::optional<double> lat; // nothing: the check fails
+    };
+    const Case cases[] = {
+        { fields("51", "30", "0", "N"), 51.5 },
+        { fields("10", "30", "0", "S"), -10.5 },
+        { fields("-10", "30", "0", "N"), -9.5 }, // sign goes into the arithmetic as typed
+        { fields("+10", "30", "0", "n"), 10.5 },
+        { fields(" 10 ", " 30", "0 ", " s "), -10.5 }, // blanks around numbers and letters
+        { fields("91", "0", "0", "N"), 91.0 }, // no range check
+        { fields("0", "75", "0", "N"), 1.25 }, // minutes beyond 59 pass
+        { fields("", "0", "0", "N"), std::nullopt },
+        { fields("10", "", "0", "N"), std::nullopt }, // no default of 0
+        { fields("10", "0", " ", "N"), std::nullopt },
+        { fields("10.5", "0", "0", "N"), std::nullopt },
+        { fields("1e2", "0", "0", "N"), std::nullopt },
+        { fields("- 1", "0", "0", "N"), std::nullopt },
+        { fields("+", "0", "0", "N"), std::nullopt },
+        { fields("10", "0", "0", "North"), std::nullopt },
+        { fields("10", "0", "0", "E"), std::nullopt }, // a longitude letter in the latitude
+        { fields("10", "0", "0", ""), std::nullopt },
+        { fields("\xd9\xa1", "0", "0", "N"), std::nullopt }, // Arabic-Indic one is not a digit
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.f.lat_deg.toStdString() + "|" + c.f.lat_min.toStdString() + "|"
+                     + c.f.lat_sec.toStdString() + "|" + c.f.lat_dir.toStdString());
+        const std::optional<Site> site = check_coordinates(c.f);
+        ASSERT_EQ(site.has_value(), c.lat.has_value());
+        if (site) {
+            EXPECT_DOUBLE_EQ(site->lat, *c.lat);
+        }
+    }
+    CoordinateFields bad_lon = fields("1", "2", "3", "N");
+    bad_lon.lon_dir = "N";
+    EXPECT_FALSE(check_coordinates(bad_lon));
+    bad_lon.lon_dir = " w";
+    ASSERT_TRUE(check_coordinates(bad_lon));
+    EXPECT_EQ(check_coordinates(bad_lon)->lon, -0.0);
+}
+
+TEST(CoordinateCheck, ZeroSouthIsNegativeZero)
+{
+    const std::optional<Site> site = check_coordinates(fields("0", "0", "0", "S"));
+    ASSERT_TRUE(site);
+    EXPECT_EQ(site->lat, 0.0);
+    EXPECT_TRUE(std::signbit(site->lat));
+    // A typed "-0" is the whole number 0, not a negative zero.
+    const std::optional<Site> minus = check_coordinates(fields("-0", "-0", "-0", "N"));
+    ASSERT_TRUE(minus);
+    EXPECT_FALSE(std::signbit(minus->lat));
+}
+
+TEST(Conversions, DecimalToDmsTruncatesEveryStage)
+{
+    struct Case
+    {
+        double dec;
+        bool is_lat;
+        const char *deg, *min, *sec, *dir;
+    };
+    const Case cases[] = {
+        { 0.003611111111111111, true, "0", "0", "12", "N" }, // 0 0' 13" comes back as 12"
+        { 51.5, true, "51", "30", "0", "N" },
+        { -0.1275, false, "0", "7", "39", "W" },
+        { -10.5, true, "10", "30", "0", "S" },
+        { -0.0, true, "0", "0", "0", "N" }, // negative zero is 0 or more
+        { -0.0, false, "0", "0", "0", "E" },
+        { 179.99999, false, "179", "59", "59", "E" },
+        { 1e20, true, "100000000000000000000", "0", "0", "N" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dec);
+        const Dms dms = dec_to_dms(c.dec, c.is_lat);
+        EXPECT_EQ(dms.deg, c.deg);
+        EXPECT_EQ(dms.min, c.min);
+        EXPECT_EQ(dms.sec, c.sec);
+        EXPECT_EQ(dms.dir, c.dir);
+    }
+    EXPECT_DOUBLE_EQ(dms_to_dec(0, 0, 13, "N"), 0.003611111111111111);
+    EXPECT_DOUBLE_EQ(dms_to_dec(10, 30, 0, "w"), -10.5);
+}
+
+TEST(LocationFile, Paths)
+{
+    const auto env_of = [](std::map<std::string, QString> values) {
+        return [values](const char *name) {
+            const auto it = values.find(name);
+            return it == values.end() ? QString() : it->second;
+        };
+    };
+    const QString home = "/home/u";
+    EXPECT_EQ(_location_json_paths("/opt/sky",
+                                   env_of({ { "APPDATA", "/ad" }, { "LOCALAPPDATA", "/lad" } }),
+                                   home),
+              QStringList({ "/opt/sky/location.json", "/ad/velmora/skyclock/location.json" }));
+    EXPECT_EQ(_location_json_paths("/opt/sky",
+                                   env_of({ { "APPDATA", "" }, { "LOCALAPPDATA", "/lad" } }),
+                                   home)[1],
+              "/lad/velmora/skyclock/location.json");
+    EXPECT_EQ(_location_json_paths("/opt/sky", env_of({}), home)[1],
+              "/home/u/velmora/skyclock/location.json");
+    EXPECT_EQ(_location_json_paths("", env_of({}), home)[0],
+              QDir(QDir::currentPath()).filePath("location.json"));
+}
+
+TEST(LocationFile, RecordBytes)
+{
+    const QDateTime at(QDate(2024, 12, 15), QTime(21, 7, 5, 250));
+    EXPECT_EQ(location_record({ 51.5, -0.1275 }, at, "metric"),
+              lines("{\n"
+                    "    \"latitude\": 51.5,\n"
+                    "    \"longitude\": -0.1275,\n"
+                    "    \"timestamp\": \"2024-12-15T21:07:05.250000\",\n"
+                    "    \"units\": \"metric\"\n"
+                    "}"));
+    const QDateTime whole(QDate(2024, 1, 2), QTime(3, 4, 5));
+    EXPECT_EQ(location_record({ 10.0, -0.0 }, whole, "imperial"),
+              lines("{\n"
+                    "    \"latitude\": 10.0,\n"
+                    "    \"longitude\": -0.0,\n"
+                    "    \"timestamp\": \"2024-01-02T03:04:05\",\n"
+                    "    \"units\": \"imperial\"\n"
+                    "}"));
+}
+
+TEST(LocationFile, SaveAndLoadRoundTrip)
+{
+    TwoPlaces places;
+    const std::optional<Site> typed
+            = check_coordinates({ "0", "0", "13", "N", "0", "0", "0", "W" });
+    ASSERT_TRUE(typed);
+    const QByteArray record = location_record(*typed, QDateTime::currentDateTime(), "imperial");
+    // The resource base is a file, so its folder cannot be made: the save lands in the user's.
+    write_all(places.base(), "not a folder");
+    const std::optional<QString> written = save_location_file(places.paths(), record);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, places.paths()[1]);
+    const LoadedLocation loaded = load_location(places.paths());
+    ASSERT_TRUE(loaded.site);
+    EXPECT_EQ(loaded.units, QString("imperial"));
+    const CoordinateFields shown = fields_from_site(*loaded.site);
+    EXPECT_EQ(shown.lat_sec, "12");
+    EXPECT_EQ(shown.lon_dir, "E"); // -0.0 reloads as east
+    // Neither place writable: no path.
+    QFile::remove(places.paths()[1]);
+    QDir(places.user()).removeRecursively();
+    write_all(places.user(), "not a folder either");
+    EXPECT_FALSE(save_location_file(places.paths(), record));
+}
+
+TEST(LocationFile, LoadRules)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray base_file; // empty: no file
+        QByteArray user_file;
+        std::optional<double> lat; // nothing: no site
+        std::optional<QString> units;
+    };
+    const Case cases[] = {
+        { "empty object", "{}", "", 0.0, std::nullopt },
+        { "numbers as text", R"({"latitude": " 12.5 ", "longitude": "-3"})", "", 12.5,
+          std::nullopt },
+        { "units trimmed and lowered", R"({"latitude": 1.0, "units": " IMPERIAL "})", "", 1.0,
+          QString("imperial") },
+        { "unknown units ignored", R"({"latitude": 1.0, "units": "kelvin"})", "", 1.0,
+          std::nullopt },
+        { "base wins", R"({"latitude": 1.0})", R"({"latitude": 2.0})", 1.0, std::nullopt },
+        { "list skipped", "[1, 2]", R"({"latitude": 2.0})", 2.0, std::nullopt },
+        { "garbage skipped", "{\"latitude\": 1.0,", R"({"latitude": 2.0})", 2.0, std::nullopt },
+        { "units kept from a file whose latitude fails",
+          R"({"latitude": "north", "units": "imperial"})", R"({"latitude": 2.0})", 2.0,
+          QString("imperial") },
+        { "non-finite text", R"({"latitude": "inf"})", "", std::nullopt, std::nullopt },
+        { "boolean is no number", R"({"latitude": true})", "", std::nullopt, std::nullopt },
+        { "null is no number", R"({"longitude": null})", "", std::nullopt, std::nullopt },
+        { "nothing at all", "", "", std::nullopt, std::nullopt },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoPlaces places;
+        if (!c.base_file.isEmpty())
+            write_all(places.paths()[0], c.base_file);
+        if (!c.user_file.isEmpty())
+            write_all(places.paths()[1], c.user_file);
+        const LoadedLocation loaded = load_location(places.paths());
+        ASSERT_EQ(loaded.site.has_value(), c.lat.has_value());
+        if (loaded.site) {
+            EXPECT_DOUBLE_EQ(loaded.site->lat, *c.lat);
+        }
+        EXPECT_EQ(loaded.units, c.units);
+    }
+}
+
+TEST(LocationFile, UnitsPersistence)
+{
+    {
+        SCOPED_TRACE("replaced in place, other members kept in order");
+        TwoPlaces places;
+        write_all(places.paths()[0], R"({"latitude": 1.5, "units": "metric", "note": "é"})");
+        EXPECT_EQ(persist_units(places.paths(), "imperial"), places.paths()[0]);
+        EXPECT_EQ(read_all(places.paths()[0]), lines("{\n"
+                                                     "    \"latitude\": 1.5,\n"
+                                                     "    \"units\": \"imperial\",\n"
+                                                     "    \"note\": \"\\u00e9\"\n"
+                                                     "}"));
+    }
+    {
+        SCOPED_TRACE("appended when missing");
+        TwoPlaces places;
+        write_all(places.paths()[1], R"({"latitude": 1, "longitude": 2})");
+        EXPECT_EQ(persist_units(places.paths(), "metric"), places.paths()[1]);
+        EXPECT_EQ(read_all(places.paths()[1]), lines("{\n"
+                                                     "    \"latitude\": 1,\n"
+                                                     "    \"longitude\": 2,\n"
+                                                     "    \"units\": \"metric\"\n"
+                                                     "}"));
+    }
+    {
+        SCOPED_TRACE("never creates a file");
+        TwoPlaces places;
+        EXPECT_FALSE(persist_units(places.paths(), "metric"));
+        EXPECT_FALSE(QFile::exists(places.paths()[0]));
+        EXPECT_FALSE(QFile::exists(places.paths()[1]));
+    }
+    {
+        SCOPED_TRACE("a list or broken file is left untouched; the next place is used");
+        TwoPlaces places;
+        write_all(places.paths()[0], "[\"units\"]");
+        write_all(places.paths()[1], "{\"units\": \"metric\"}");
+        EXPECT_EQ(persist_units(places.paths(), "imperial"), places.paths()[1]);
+        EXPECT_EQ(read_all(places.paths()[0]), "[\"units\"]");
+    }
+}
+
+TEST(UnitTexts, TemperatureElevationAndButton)
+{
+    struct Case
+    {
+        std::optional<double> value;
+        const char *metric_temp, *imperial_temp, *metric_elev, *imperial_elev;
+    };
+    const Case cases[] = {
+        { 12.3, "12.3\u00b0C", "54.1\u00b0F", "12.3 m", "40.4 ft" },
+        { 35.0, "35.0\u00b0C", "95.0\u00b0F", "35.0 m", "114.8 ft" },
+        { -40.0, "-40.0\u00b0C", "-40.0\u00b0F", "-40.0 m", "-131.2 ft" },
+        { 0.25, "0.2\u00b0C", "32.5\u00b0F", "0.2 m", "0.8 ft" }, // exact tie to the even digit
+        { std::nullopt, "N/A", "N/A", "N/A", "N/A" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.metric_temp);
+        EXPECT_EQ(fmt_temp(c.value, METRIC), QString::fromUtf8(c.metric_temp));
+        EXPECT_EQ(fmt_temp(c.value, IMPERIAL), QString::fromUtf8(c.imperial_temp));
+        EXPECT_EQ(fmt_elev(c.value, METRIC), QString::fromUtf8(c.metric_elev));
+        EXPECT_EQ(fmt_elev(c.value, IMPERIAL), QString::fromUtf8(c.imperial_elev));
+    }
+    EXPECT_EQ(units_button_text(METRIC), QString::fromUtf8("Units: \u00b0C/m"));
+    EXPECT_EQ(units_button_text(IMPERIAL), QString::fromUtf8("Units: \u00b0F/ft"));
+}
+
+TEST(UnitTexts, DefaultUnitsFromLocale)
+{
+    EXPECT_EQ(default_units("en_US"), IMPERIAL);
+    EXPECT_EQ(default_units("es_us"), IMPERIAL);
+    EXPECT_EQ(default_units("en_GB"), METRIC);
+    EXPECT_EQ(default_units("C"), METRIC);
+    EXPECT_EQ(default_units(""), METRIC);
+    EXPECT_EQ(default_units("en_USX"), METRIC);
+}
+
+TEST(ClockTexts, GmtOffsetAndHourKey)
+{
+    const std::pair<int, const char *> offsets[] = {
+        { 0, "GMT+00:00" },
+        { -(3 * 3600 + 1800), "GMT-03:30" },
+        { 5 * 3600 + 2700, "GMT+05:45" },
+        { 3600, "GMT+01:00" },
+        { 14 * 3600, "GMT+14:00" },
+        { -59, "GMT-00:00" },
+    };
+    for (const auto &[seconds, text] : offsets)
+        EXPECT_EQ(gmt_offset_text(seconds), text) << seconds;
+    EXPECT_EQ(hour_key(QDateTime(QDate(2024, 12, 15), QTime(21, 37, 59))), "2024-12-15T21:00");
+    EXPECT_EQ(hour_key(QDateTime(QDate(2025, 1, 2), QTime(0, 0))), "2025-01-02T00:00");
+}

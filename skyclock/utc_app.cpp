@@ -1,0 +1,643 @@
+#include "utc_app.h"
+
+#include "clock_picture.h"
+#include "declination.h"
+#include "dock.h"
+#include "night_controls.h"
+#include "night_startup.h"
+#include "night_style.h"
+#include "number_text.h"
+#include "program_values.h"
+#include "resource_path.h"
+#include "sky_events.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPixmap>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <ctime>
+#include <exception>
+
+namespace night = velmora::night;
+namespace sky = velmora::sky;
+
+namespace {
+
+constexpr int CLOCK_REFRESH_MS = 1000;
+constexpr int STOPWATCH_TICK_MS = 1000;
+constexpr int LOOKUP_DELAY_MS = 150;
+constexpr int MAX_HEIGHT = 980;
+
+const QString HELVETICA = QStringLiteral("Helvetica");
+
+// Group boxes: the main one with a 2-pixel red ring, the inner ones without any border; every
+// caption centred on the top edge.
+const char BOX_SHEET[] = R"(
+QGroupBox#skyclock_main_box { border: 2px solid #ff0000; margin-top: 10px; padding-top: 8px; }
+QGroupBox[skyclockInner="true"] { border: 0; margin-top: 14px; }
+QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top center; padding: 0 4px;
+    color: #ff0000; background-color: #000000; }
+)";
+
+// A label in the given font, centred.
+QLabel *make_label(QWidget *parent, const QString &text, int points, bool bold)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(night::night_font(HELVETICA, points, bold));
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+// Adds `widget` centred (or stretched across) with its space above and below.
+void place(QVBoxLayout *column, QWidget *widget, int above, int below,
+           Qt::Alignment align = Qt::AlignHCenter)
+{
+    column->addSpacing(above);
+    column->addWidget(widget, 0, align);
+    column->addSpacing(below);
+}
+
+void place(QVBoxLayout *column, QLayout *row, int above, int below)
+{
+    column->addSpacing(above);
+    column->addLayout(row);
+    column->addSpacing(below);
+}
+
+QVBoxLayout *box_column(QWidget *box, int left, int top, int right, int bottom)
+{
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(left, top, right, bottom);
+    column->setSpacing(0);
+    return column;
+}
+
+QGroupBox *inner_box(QWidget *parent, const QString &caption)
+{
+    auto *box = new QGroupBox(caption, parent);
+    box->setProperty("skyclockInner", true);
+    box->setAlignment(Qt::AlignHCenter);
+    box->setFont(night::night_font(HELVETICA, 12, true));
+    return box;
+}
+
+QString two_digits(long long value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+// The C library's "%x" under the locale the program runs in.
+QString locale_date_text(const QDateTime &local)
+{
+    std::tm tm {};
+    tm.tm_year = local.date().year() - 1900;
+    tm.tm_mon = local.date().month() - 1;
+    tm.tm_mday = local.date().day();
+    tm.tm_wday = local.date().dayOfWeek() % 7;
+    tm.tm_yday = local.date().dayOfYear() - 1;
+    char buffer[128];
+    const std::size_t n = std::strftime(buffer, sizeof buffer, "%x", &tm);
+    return QString::fromLocal8Bit(buffer, static_cast<int>(n));
+}
+
+} // namespace
+
+SkyclockEnvironment SkyclockEnvironment::from_system()
+{
+    SkyclockEnvironment env;
+    env.base_dir = velmora::program_base_dir();
+    env.location_paths = sky::_location_json_paths(
+            env.base_dir, [](const char *name) { return qEnvironmentVariable(name); },
+            QDir::homePath());
+    env.services = sky::load_service_hosts(
+            velmora::resource_path(env.base_dir, { "_internal", "services.json" }).toStdString());
+    env.locale_name = QLocale::system().name();
+    env.now = [] { return QDateTime::currentDateTime(); };
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    env.monotonic_ms = [clock] { return clock->elapsed(); };
+    return env;
+}
+
+UTCApp::UTCApp(QWidget *root_window, SkyclockEnvironment environment)
+    : QObject(root_window)
+    , root(root_window)
+    , env(std::move(environment))
+{
+    if (!env.now)
+        env.now = [] { return QDateTime::currentDateTime(); };
+    if (!env.monotonic_ms) {
+        auto clock = std::make_shared<QElapsedTimer>();
+        clock->start();
+        env.monotonic_ms = [clock] { return clock->elapsed(); };
+    }
+    units_mode.set(_default_units());
+
+    root->setAutoFillBackground(true);
+    root->resize(600, 800);
+    root->setMinimumSize(400, 500);
+    root->setMaximumSize(QWIDGETSIZE_MAX, MAX_HEIGHT);
+    root->setWindowTitle(QString::fromLatin1(WINDOW_TITLE));
+    night::apply_window_icon(root,
+                             velmora::resource_path(env.base_dir, { "_internal", "utc_time.ico" }));
+    if (!root->windowFlags().testFlag(Qt::FramelessWindowHint))
+        night::restyle_native_frame(root);
+    frame = night::make_skyclock_frame(root, QString::fromUtf8(night::SKYCLOCK_TITLE), [this] {
+        minimize_to_dock(QString::fromLatin1(DOCK_TITLE));
+    });
+
+    font_time = sky::clock_font(env.base_dir);
+    clock_picture = std::make_unique<sky::ClockPicture>(font_time);
+    img_w = clock_picture->width();
+    img_h = clock_picture->height();
+    _build_content(frame.content);
+
+    for (QLineEdit *field :
+         { lat_deg, lat_min, lat_sec, lat_dir_entry, lon_deg, lon_min, lon_sec, lon_dir_entry })
+        connect(field, &QLineEdit::returnPressed, this, &UTCApp::update_astro_data);
+
+    if (load_saved_location(true))
+        QTimer::singleShot(LOOKUP_DELAY_MS, this, &UTCApp::update_astro_data);
+
+    clock_job = new QTimer(this);
+    clock_job->setSingleShot(true);
+    connect(clock_job, &QTimer::timeout, this, &UTCApp::update_time_images);
+    timer_job = nullptr;
+    update_time_images();
+}
+
+UTCApp::~UTCApp() = default;
+
+void UTCApp::_build_content(QWidget *content)
+{
+    auto *outer = box_column(content, 10, 4, 10, 10);
+    auto *main_box = new QGroupBox(QStringLiteral("velmora"), content);
+    main_box->setObjectName(QStringLiteral("skyclock_main_box"));
+    main_box->setAlignment(Qt::AlignHCenter);
+    main_box->setFont(night::night_font(HELVETICA, 14, true));
+    main_box->setStyleSheet(QLatin1String(BOX_SHEET));
+    outer->addWidget(main_box, 1);
+
+    auto *column = box_column(main_box, 2, 2, 2, 2);
+    place(column, make_label(main_box, QStringLiteral("Local Time"), 12, true), 8, 0);
+    local_time_label = new QLabel(main_box);
+    local_time_label->setAccessibleName(QStringLiteral("Local Time"));
+    place(column, local_time_label, 3, 0);
+    gmt_label = make_label(main_box, QString(), 10, false);
+    place(column, gmt_label, 1, 6);
+    place(column, make_label(main_box, QStringLiteral("UTC"), 12, true), 4, 0);
+    utc_time_label = new QLabel(main_box);
+    utc_time_label->setAccessibleName(QStringLiteral("UTC"));
+    place(column, utc_time_label, 3, 0);
+
+    // The inner boxes stretch across, 10 pixels in from each side.
+    const auto across = [&](QWidget *box, int above, int below) {
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(10, 0, 10, 0);
+        row->addWidget(box);
+        place(column, row, above, below);
+    };
+    across(_build_timer_box(main_box), 8, 8);
+    across(_build_coordinates_box(main_box), 8, 2);
+    across(_build_conditions_box(main_box), 0, 10);
+    column->addStretch(1);
+}
+
+QWidget *UTCApp::_build_timer_box(QWidget *parent)
+{
+    QGroupBox *box = inner_box(parent, QStringLiteral("Timer"));
+    auto *column = box_column(box, 0, 0, 0, 0);
+    timer_label = make_label(box, QStringLiteral("00:00:00"), 20, true);
+    timer_label->setAccessibleName(QStringLiteral("Stopwatch"));
+    place(column, timer_label, 6, 4);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addStretch(1);
+    const auto add_button = [&](const QString &text, void (UTCApp::*action)()) {
+        night::BorderedButton b
+                = night::night_bordered_button(box, text, [this, action] { (this->*action)(); });
+        b.button->setFont(QApplication::font());
+        row->addWidget(b.frame);
+        row->addSpacing(8);
+        return b.button;
+    };
+    start_button = add_button(QStringLiteral("Start"), &UTCApp::start_timer);
+    pause_button = add_button(QStringLiteral("Pause"), &UTCApp::pause_timer);
+    reset_button = add_button(QStringLiteral("Reset"), &UTCApp::reset_timer);
+    row->addStretch(1);
+    place(column, row, 4, 8);
+    return box;
+}
+
+QWidget *UTCApp::_build_coordinates_box(QWidget *parent)
+{
+    QGroupBox *box = inner_box(parent, QStringLiteral("GPS Coordinates"));
+    auto *column = box_column(box, 0, 0, 0, 0);
+
+    const auto field_row
+            = [&](const QString &caption, const QString &axis, QLineEdit **deg, QLineEdit **min,
+                  QLineEdit **sec, QLineEdit **dir, const QString &letter, const QString &letters) {
+                  place(column, make_label(box, caption, 10, false), 4, 0);
+                  auto *row = new QHBoxLayout;
+                  row->setSpacing(0);
+                  row->addStretch(1);
+                  const std::pair<QLineEdit **, std::pair<int, QString>> fields[] = {
+                      { deg, { 4, axis + QStringLiteral(" degrees") } },
+                      { min, { 2, axis + QStringLiteral(" minutes") } },
+                      { sec, { 2, axis + QStringLiteral(" seconds") } },
+                      { dir, { 2, axis + QStringLiteral(" ") + letters } },
+                  };
+                  for (const auto &[slot, spec] : fields) {
+                      *slot = night::make_coordinate_entry(box, spec.first);
+                      (*slot)->setAccessibleName(spec.second);
+                      row->addSpacing(4);
+                      row->addWidget(*slot);
+                      row->addSpacing(4);
+                  }
+                  (*dir)->setText(letter);
+                  row->addStretch(1);
+                  place(column, row, 2, 6);
+              };
+    field_row(QStringLiteral("Latitude (D\u00b0 M' S\" N/S):"), QStringLiteral("Latitude"),
+              &lat_deg, &lat_min, &lat_sec, &lat_dir_entry, QStringLiteral("N"),
+              QStringLiteral("N/S"));
+    field_row(QStringLiteral("Longitude (D\u00b0 M' S\" E/W):"), QStringLiteral("Longitude"),
+              &lon_deg, &lon_min, &lon_sec, &lon_dir_entry, QStringLiteral("E"),
+              QStringLiteral("E/W"));
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addStretch(1);
+    const auto add_button = [&](const QString &text, void (UTCApp::*action)()) {
+        night::BorderedButton b
+                = night::night_bordered_button(box, text, [this, action] { (this->*action)(); });
+        b.button->setFont(QApplication::font());
+        row->addWidget(b.frame);
+        return b.button;
+    };
+    fetch_button = add_button(QStringLiteral("Fetch Location"), &UTCApp::fetch_location);
+    row->addSpacing(8);
+    save_button = add_button(QStringLiteral("Save Location"), &UTCApp::save_location);
+    row->addSpacing(8);
+    units_btn = add_button(_units_button_text(), &UTCApp::toggle_units);
+    units_btn->setAccessibleName(QStringLiteral("Units"));
+    row->addStretch(1);
+    place(column, row, 4, 6);
+
+    status_label = make_label(box, QString(), 10, false);
+    status_label->setAccessibleName(QStringLiteral("Status"));
+    place(column, status_label, 2, 2);
+    return box;
+}
+
+QWidget *UTCApp::_build_conditions_box(QWidget *parent)
+{
+    QGroupBox *box = inner_box(parent, QStringLiteral("Astronomy Data & Weather"));
+    auto *column = box_column(box, 0, 0, 0, 0);
+    astro_date_label = make_label(box, QStringLiteral("Date: N/A"), 10, true);
+    place(column, astro_date_label, 4, 2);
+    const std::pair<QLabel **, const char *> labels[] = {
+        { &sunrise_label, "Sunrise: N/A" },        { &sunset_label, "Sunset: N/A" },
+        { &moonrise_label, "Moonrise: N/A" },      { &moonset_label, "Moonset: N/A" },
+        { &moon_phase_label, "Moon Phase: N/A" },  { &moon_percent_label, "Illumination: N/A%" },
+        { &weather_label, "Weather: N/A" },        { &dewpoint_label, "Dewpoint: N/A" },
+        { &cloudcover_label, "Cloud Cover: N/A" }, { &magnetic_label, "Magnetic Declination: N/A" },
+        { &elevation_label, "Elevation: N/A" },
+    };
+    for (const auto &[slot, text] : labels) {
+        *slot = make_label(box, QString::fromLatin1(text), 10, false);
+        place(column, *slot, 2, 2);
+    }
+    seeing_label = make_label(box, QStringLiteral("Seeing: N/A"), 10, false);
+    place(column, seeing_label, 2, 4);
+    return box;
+}
+
+// ---- Clock -------------------------------------------------------------------------------------
+
+QImage UTCApp::create_time_image(const QString &time_str) const
+{
+    return clock_picture->render(time_str);
+}
+
+void UTCApp::update_time_images()
+{
+    const QDateTime local = env.now();
+    const QDateTime utc = local.toUTC();
+    const QString local_text = local.time().toString(QStringLiteral("HH:mm:ss"));
+    const QString utc_text = utc.time().toString(QStringLiteral("HH:mm:ss"));
+    local_time_label->setPixmap(QPixmap::fromImage(create_time_image(local_text)));
+    utc_time_label->setPixmap(QPixmap::fromImage(create_time_image(utc_text)));
+    gmt_label->setText(sky::gmt_offset_text(local.offsetFromUtc()));
+    astro_date_label->setText(QStringLiteral("Date: ") + locale_date_text(local));
+    clock_job->start(CLOCK_REFRESH_MS);
+}
+
+// ---- Stopwatch ---------------------------------------------------------------------------------
+
+void UTCApp::start_timer()
+{
+    if (timer_running)
+        return;
+    timer_running = true;
+    // The first second counts at the press.
+    _run_base_seconds = elapsed_seconds + 1;
+    _run_started_ms = env.monotonic_ms();
+    _run_timer();
+}
+
+void UTCApp::_run_timer()
+{
+    if (!timer_running)
+        return;
+    const qint64 running_ms = std::max<qint64>(0, env.monotonic_ms() - _run_started_ms);
+    elapsed_seconds = _run_base_seconds + running_ms / 1000;
+    _show_stopwatch();
+    if (!timer_job) {
+        timer_job = new QTimer(this);
+        timer_job->setSingleShot(true);
+        connect(timer_job, &QTimer::timeout, this, &UTCApp::_run_timer);
+    }
+    // The next tick at the next whole second of the run.
+    timer_job->start(static_cast<int>(STOPWATCH_TICK_MS - running_ms % STOPWATCH_TICK_MS));
+}
+
+void UTCApp::pause_timer()
+{
+    if (!timer_running)
+        return;
+    timer_running = false;
+    if (timer_job) {
+        delete timer_job;
+        timer_job = nullptr;
+    }
+}
+
+void UTCApp::reset_timer()
+{
+    pause_timer();
+    elapsed_seconds = 0;
+    timer_label->setText(QStringLiteral("00:00:00"));
+}
+
+void UTCApp::_show_stopwatch()
+{
+    const long long count = elapsed_seconds;
+    timer_label->setText(QStringLiteral("%1:%2:%3")
+                                 .arg(two_digits(count / 3600), two_digits(count % 3600 / 60),
+                                      two_digits(count % 60)));
+}
+
+// ---- Site --------------------------------------------------------------------------------------
+
+sky::CoordinateFields UTCApp::coordinate_fields() const
+{
+    return { lat_deg->text(), lat_min->text(), lat_sec->text(), lat_dir_entry->text(),
+             lon_deg->text(), lon_min->text(), lon_sec->text(), lon_dir_entry->text() };
+}
+
+void UTCApp::fill_fields(const sky::Site &site)
+{
+    const sky::CoordinateFields f = sky::fields_from_site(site);
+    const std::pair<QLineEdit *, QString> order[] = {
+        { lat_deg, f.lat_deg },       { lat_min, f.lat_min },       { lat_sec, f.lat_sec },
+        { lat_dir_entry, f.lat_dir }, { lon_deg, f.lon_deg },       { lon_min, f.lon_min },
+        { lon_sec, f.lon_sec },       { lon_dir_entry, f.lon_dir },
+    };
+    for (const auto &[field, text] : order) {
+        field->clear();
+        field->insert(text);
+    }
+}
+
+void UTCApp::fetch_location()
+{
+    std::optional<std::pair<double, double>> found;
+    try {
+        found = sky::fetch_geolocation(env.services);
+    } catch (const std::exception &) {
+        found.reset();
+    }
+    if (!found)
+        return;
+    fill_fields({ found->first, found->second });
+    update_astro_data();
+    status_label->setText(QString());
+}
+
+void UTCApp::save_location()
+{
+    const std::optional<sky::Site> site = sky::check_coordinates(coordinate_fields());
+    if (!site) {
+        status_label->setText(sky::INVALID_COORDINATES);
+        return;
+    }
+    const QByteArray record = sky::location_record(*site, env.now(), units_mode.get());
+    if (sky::save_location_file(env.location_paths, record)) {
+        status_label->setText(QStringLiteral("Location saved."));
+        QTimer::singleShot(LOOKUP_DELAY_MS, this, &UTCApp::update_astro_data);
+    } else {
+        status_label->setText(QStringLiteral("Failed to save location."));
+    }
+}
+
+bool UTCApp::load_saved_location(bool show_status)
+{
+    const sky::LoadedLocation loaded = sky::load_location(env.location_paths);
+    if (loaded.units) {
+        units_mode.set(*loaded.units);
+        units_btn->setText(_units_button_text());
+    }
+    if (!loaded.site)
+        return false;
+    fill_fields(*loaded.site);
+    if (show_status)
+        status_label->setText(QStringLiteral("Loaded saved location."));
+    return true;
+}
+
+void UTCApp::_persist_units_pref()
+{
+    sky::persist_units(env.location_paths, units_mode.get());
+}
+
+// ---- Conditions --------------------------------------------------------------------------------
+
+void UTCApp::update_astro_data()
+{
+    const std::optional<sky::Site> site = sky::check_coordinates(coordinate_fields());
+    if (!site) {
+        status_label->setText(sky::INVALID_COORDINATES);
+        return;
+    }
+    const double lat = site->lat;
+    const double lon = site->lon;
+    // One reading of the clock for the date, the hour key and the offset.
+    const QDateTime now = env.now();
+    const QDate today = now.date();
+
+    // Sun and moon.
+    sky::SkyLabels sky_texts { "Sunrise: N/A", "Sunset: N/A",     "Moonrise: N/A",
+                               "Moonset: N/A", "Moon Phase: N/A", "Illumination: N/A%" };
+    try {
+        sky_texts = sky::sky_labels(lat, lon, { today.year(), today.month(), today.day() },
+                                    now.offsetFromUtc());
+    } catch (const std::exception &) { }
+    const std::pair<QLabel *, const std::string *> sky_out[] = {
+        { sunrise_label, &sky_texts.sunrise },
+        { sunset_label, &sky_texts.sunset },
+        { moonrise_label, &sky_texts.moonrise },
+        { moonset_label, &sky_texts.moonset },
+        { moon_phase_label, &sky_texts.moon_phase },
+        { moon_percent_label, &sky_texts.illumination },
+    };
+    for (const auto &[label, text] : sky_out)
+        label->setText(QString::fromStdString(*text));
+
+    // Weather.
+    sky::Weather weather;
+    try {
+        weather = sky::fetch_weather(env.services, lat, lon, sky::hour_key(now).toStdString());
+    } catch (const std::exception &) {
+        weather = {};
+    }
+    _units_cache.temp_c = weather.temp_c;
+    _units_cache.dew_c = weather.dew_c;
+    _units_cache.cloud_pct = weather.cloud_pct;
+
+    // Declination: the model loaded at start, else the web calculator.
+    std::optional<double> declination;
+    try {
+        if (velmora::magnetic::module_available())
+            declination = velmora::magnetic::declination(lat, lon);
+        else
+            declination = sky::fetch_declination(env.services, lat, lon, today.year(),
+                                                 today.month(), today.day());
+    } catch (const std::exception &) {
+        declination.reset();
+    }
+    magnetic_label->setText(declination ? QStringLiteral("Magnetic Declination: %1\u00b0")
+                                                  .arg(QString::fromStdString(
+                                                          velmora::format_fixed(*declination, 2)))
+                                        : QStringLiteral("Magnetic Declination: N/A"));
+
+    // Elevation.
+    try {
+        _units_cache.elev_m = sky::fetch_elevation(env.services, lat, lon);
+    } catch (const std::exception &) {
+        _units_cache.elev_m.reset();
+    }
+
+    _apply_units_from_cache();
+    _persist_units_pref();
+    seeing_label->setText(QStringLiteral("Seeing: N/A"));
+}
+
+QString UTCApp::_default_units() const
+{
+    return sky::default_units(env.locale_name);
+}
+
+QString UTCApp::_units_button_text() const
+{
+    return sky::units_button_text(units_mode.get());
+}
+
+QString UTCApp::_fmt_temp(std::optional<double> temp_c) const
+{
+    return sky::fmt_temp(temp_c, units_mode.get());
+}
+
+QString UTCApp::_fmt_elev(std::optional<double> elev_m) const
+{
+    return sky::fmt_elev(elev_m, units_mode.get());
+}
+
+void UTCApp::_apply_units_from_cache()
+{
+    const auto or_na = [](const QString &prefix, const std::optional<QString> &text) {
+        return prefix + (text ? *text : QStringLiteral("N/A"));
+    };
+    const auto temp = [this](std::optional<double> t) -> std::optional<QString> {
+        return t ? std::optional<QString>(_fmt_temp(t)) : std::nullopt;
+    };
+    weather_label->setText(or_na(QStringLiteral("Weather: "), temp(_units_cache.temp_c)));
+    dewpoint_label->setText(or_na(QStringLiteral("Dewpoint: "), temp(_units_cache.dew_c)));
+    cloudcover_label->setText(or_na(QStringLiteral("Cloud Cover: "),
+                                    _units_cache.cloud_pct ? std::optional<QString>(
+                                            QString::number(*_units_cache.cloud_pct) + '%')
+                                                           : std::nullopt));
+    elevation_label->setText(QStringLiteral("Elevation: ") + _fmt_elev(_units_cache.elev_m));
+}
+
+void UTCApp::toggle_units()
+{
+    units_mode.set(units_mode.get() == sky::IMPERIAL ? sky::METRIC : sky::IMPERIAL);
+    units_btn->setText(_units_button_text());
+    _apply_units_from_cache();
+    _persist_units_pref();
+}
+
+void UTCApp::minimize_to_dock(const QString &title)
+{
+    night::minimize_to_dock(root, dock_bar, night::SKYCLOCK_VALUES, title);
+}
+
+// ---- Entry -------------------------------------------------------------------------------------
+
+void start_main(QWidget *root, UTCApp *app)
+{
+    night::process_pending_layout(root);
+    const QSize wanted
+            = root->sizeHint().expandedTo(root->minimumSize()).boundedTo(root->maximumSize());
+    root->resize(wanted);
+    const QSize screen = night::screen_size_of(root);
+    const auto half = [](int space) { return space >= 0 ? space / 2 : -((-space + 1) / 2); };
+    root->move(half(screen.width() - wanted.width()), half(screen.height() - wanted.height()));
+    root->show();
+    auto *key = new QShortcut(QKeySequence(QStringLiteral("Ctrl+M")), root);
+    QObject::connect(key, &QShortcut::activated, app,
+                     [app] { app->minimize_to_dock(QString::fromLatin1(DOCK_TITLE)); });
+}
+
+int show_splash_and_main()
+{
+    const QString base = velmora::program_base_dir();
+    if (!base.isEmpty())
+        QDir::setCurrent(base);
+
+    // The declination model, once per run, with today's date; without it every lookup asks the
+    // web calculator.
+    const QDate today = QDate::currentDate();
+    velmora::magnetic::load_module_model(base.toStdString(),
+                                         { today.year(), today.month(), today.day() });
+
+    auto *root = new QWidget;
+    root->setAttribute(Qt::WA_DeleteOnClose);
+    root->hide();
+    // Away from Windows the frame is borderless, and must be so before the window is first shown:
+    // a window manager's title bar is no night colour.
+    night::restyle_native_frame(root);
+    const QString splash = velmora::resource_path(base, { "_internal", "splash.png" });
+    if (!night::night_safe_startup(root, splash, night::SKYCLOCK_VALUES))
+        root->show();
+    QTimer::singleShot(night::SKYCLOCK_VALUES.min_ms, root, [root] {
+        auto *app = new UTCApp(root, SkyclockEnvironment::from_system());
+        start_main(root, app);
+    });
+    QObject::connect(root, &QObject::destroyed, qApp, &QApplication::quit);
+    return QApplication::exec();
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+// skyclock's window content: the two clocks, the stopwatch, the site's coordinates and its
+// conditions. The frame, the start-up veil and the dock bar come from the night kit.
+
+#include "observable_text.h"
+#include "site_location.h"
+#include "site_services.h"
+#include "title_frame.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class QWidget;
+
+namespace velmora::sky {
+class ClockPicture;
+}
+
+// What the window reads from outside; tests replace any of it.
+struct SkyclockEnvironment
+{
+    QString base_dir; // the resource base: location.json's first place, arial.ttf, _internal
+    QStringList location_paths; // the two places of location.json, in order
+    velmora::sky::ServiceHosts services;
+    QString locale_name; // the user's default locale, language_country
+    std::function<QDateTime()> now; // local time
+    std::function<qint64()> monotonic_ms; // the stopwatch's clock
+
+    // The running program's environment.
+    static SkyclockEnvironment from_system();
+};
+
+inline constexpr char DOCK_TITLE[] = "UTC / GPS / Weather";
+inline constexpr char WINDOW_TITLE[] = "UTC, Timer, GPS, Astronomy Data & Weather";
+
+class UTCApp : public QObject
+{
+    Q_OBJECT
+public:
+    // Builds the content into `root`, loads the saved site and starts the clock.
+    UTCApp(QWidget *root, SkyclockEnvironment environment);
+    ~UTCApp() override;
+
+    void update_time_images();
+    QImage create_time_image(const QString &time_str) const;
+
+    void start_timer();
+    void pause_timer();
+    void reset_timer();
+    void _run_timer();
+
+    void fetch_location();
+    void save_location();
+    bool load_saved_location(bool show_status);
+    void _persist_units_pref();
+
+    void update_astro_data();
+    QString _default_units() const;
+    QString _units_button_text() const;
+    QString _fmt_temp(std::optional<double> temp_c) const;
+    QString _fmt_elev(std::optional<double> elev_m) const;
+    void _apply_units_from_cache();
+    void toggle_units();
+
+    void minimize_to_dock(const QString &title);
+
+    // The coordinate fields as typed.
+    velmora::sky::CoordinateFields coordinate_fields() const;
+    void fill_fields(const velmora::sky::Site &site);
+
+    QWidget *root;
+    velmora::night::ObservableText units_mode;
+    struct UnitsCache
+    {
+        std::optional<double> temp_c;
+        std::optional<double> dew_c;
+        std::optional<int> cloud_pct;
+        std::optional<double> elev_m;
+    } _units_cache;
+    QFont font_time;
+    int img_w = 0;
+    int img_h = 0;
+    long long elapsed_seconds = 0;
+    bool timer_running = false;
+    QTimer *timer_job = nullptr; // the pending stopwatch tick, when there is one
+    QPointer<QWidget> dock_bar;
+
+    velmora::night::NightFrame frame;
+    QLabel *local_time_label = nullptr;
+    QLabel *gmt_label = nullptr;
+    QLabel *utc_time_label = nullptr;
+    QLabel *timer_label = nullptr;
+    QPushButton *start_button = nullptr;
+    QPushButton *pause_button = nullptr;
+    QPushButton *reset_button = nullptr;
+    QLineEdit *lat_deg = nullptr;
+    QLineEdit *lat_min = nullptr;
+    QLineEdit *lat_sec = nullptr;
+    QLineEdit *lat_dir_entry = nullptr;
+    QLineEdit *lon_deg = nullptr;
+    QLineEdit *lon_min = nullptr;
+    QLineEdit *lon_sec = nullptr;
+    QLineEdit *lon_dir_entry = nullptr;
+    QPushButton *fetch_button = nullptr;
+    QPushButton *save_button = nullptr;
+    QPushButton *units_btn = nullptr;
+    QLabel *status_label = nullptr;
+    QLabel *astro_date_label = nullptr;
+    QLabel *sunrise_label = nullptr;
+    QLabel *sunset_label = nullptr;
+    QLabel *moonrise_label = nullptr;
+    QLabel *moonset_label = nullptr;
+    QLabel *moon_phase_label = nullptr;
+    QLabel *moon_percent_label = nullptr;
+    QLabel *weather_label = nullptr;
+    QLabel *dewpoint_label = nullptr;
+    QLabel *cloudcover_label = nullptr;
+    QLabel *magnetic_label = nullptr;
+    QLabel *elevation_label = nullptr;
+    QLabel *seeing_label = nullptr;
+
+private:
+    void _build_content(QWidget *content);
+    QWidget *_build_timer_box(QWidget *parent);
+    QWidget *_build_coordinates_box(QWidget *parent);
+    QWidget *_build_conditions_box(QWidget *parent);
+    void _show_stopwatch();
+
+    SkyclockEnvironment env;
+    std::unique_ptr<velmora::sky::ClockPicture> clock_picture;
+    QTimer *clock_job = nullptr;
+    // The stopwatch counts from the monotonic clock: the count shown at Start plus the whole
+    // seconds since, so a lookup that holds the window costs it nothing.
+    long long _run_base_seconds = 0;
+    qint64 _run_started_ms = 0;
+};
+
+// Places the built window: its natural size within its limits, centred on the screen, shown, and
+// Control+M bound to the dock bar.
+void start_main(QWidget *root, UTCApp *app);
+
+// The program's entry: the hidden main window, the night-safe start-up, UTCApp built at 1600 ms.
+// Returns the event loop's exit code once the main window is closed.
+int show_splash_and_main();
