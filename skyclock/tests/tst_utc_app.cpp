@@ -1,0 +1,356 @@
+#include "night_style.h"
+#include "quiet_offscreen.h"
+#include "site_location.h"
+#include "utc_app.h"
+#include "widget_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include <QTest>
+
+#include <memory>
+
+namespace night = velmora::night;
+namespace sky = velmora::sky;
+
+namespace {
+
+// A window on a private folder, with a clock and a stopwatch clock the test moves by hand, and
+// service hosts that refuse at once.
+struct Harness
+{
+    QTemporaryDir dir;
+    QDateTime now = QDateTime(QDate(2024, 12, 15), QTime(21, 7, 5), Qt::OffsetFromUTC, 19800);
+    qint64 mono_ms = 0;
+    std::unique_ptr<QWidget> root;
+    UTCApp *app = nullptr;
+
+    QStringList paths() const
+    {
+        return { dir.filePath("base/location.json"),
+                 dir.filePath("user/velmora/skyclock/location.json") };
+    }
+
+    UTCApp *open(const QString &locale = QStringLiteral("en_GB"))
+    {
+        SkyclockEnvironment env;
+        env.base_dir = dir.filePath("base");
+        env.location_paths = paths();
+        env.locale_name = locale;
+        for (std::string *host : { &env.services.geolocation, &env.services.forecast,
+                                   &env.services.declination, &env.services.elevation })
+            *host = "127.0.0.1:1";
+        env.now = [this] { return now; };
+        env.monotonic_ms = [this] { return mono_ms; };
+        root = std::make_unique<QWidget>();
+        app = new UTCApp(root.get(), env);
+        return app;
+    }
+
+    void type_site(const QStringList &texts)
+    {
+        QLineEdit *fields[] = { app->lat_deg, app->lat_min, app->lat_sec, app->lat_dir_entry,
+                                app->lon_deg, app->lon_min, app->lon_sec, app->lon_dir_entry };
+        for (int i = 0; i < 8; ++i)
+            fields[i]->setText(texts.value(i));
+    }
+
+    QStringList shown_site() const
+    {
+        QStringList out;
+        for (QLineEdit *f : { app->lat_deg, app->lat_min, app->lat_sec, app->lat_dir_entry,
+                              app->lon_deg, app->lon_min, app->lon_sec, app->lon_dir_entry })
+            out << f->text();
+        return out;
+    }
+};
+
+QStringList condition_texts(UTCApp *app)
+{
+    QStringList out;
+    for (QLabel *l : { app->weather_label, app->dewpoint_label, app->cloudcover_label,
+                       app->elevation_label })
+        out << l->text();
+    return out;
+}
+
+} // namespace
+
+class TestUTCApp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void built_content_and_names();
+    void clock_refresh_shows_both_times_and_the_offset();
+    void clock_pictures_keep_one_size();
+    void stopwatch_data();
+    void stopwatch();
+    void stopwatch_survives_a_blocked_window();
+    void second_start_makes_no_second_chain();
+    void bad_coordinates_stop_save_and_lookup();
+    void save_and_reload_the_site();
+    void toggle_before_any_lookup_writes_nothing();
+    void lookup_without_network_shows_na_for_the_services();
+    void start_main_sizes_and_centres();
+    void nothing_bright();
+};
+
+void TestUTCApp::initTestCase()
+{
+    quiet_offscreen_warnings();
+    night::install_night_look(night::NightVariant::Skyclock);
+}
+
+void TestUTCApp::cleanup()
+{
+    night::test::delete_top_level_windows();
+}
+
+void TestUTCApp::built_content_and_names()
+{
+    Harness h;
+    UTCApp *app = h.open(QStringLiteral("en_US"));
+    QCOMPARE(app->root->windowTitle(), QStringLiteral("UTC, Timer, GPS, Astronomy Data & Weather"));
+    QCOMPARE(app->root->minimumSize(), QSize(400, 500));
+    QCOMPARE(app->root->maximumHeight(), 980);
+    QCOMPARE(app->units_mode.get(), sky::IMPERIAL);
+    QCOMPARE(app->units_btn->text(), QString::fromUtf8("Units: \u00b0F/ft"));
+    QCOMPARE(h.shown_site(), QStringList({ "", "", "", "N", "", "", "", "E" }));
+    QCOMPARE(app->timer_label->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(app->status_label->text(), QString());
+    QCOMPARE(app->sunrise_label->text(), QStringLiteral("Sunrise: N/A"));
+    QCOMPARE(app->moon_percent_label->text(), QStringLiteral("Illumination: N/A%"));
+    QCOMPARE(app->seeing_label->text(), QStringLiteral("Seeing: N/A"));
+    // Assistive tools find every entry and button by a name.
+    for (QLineEdit *e : app->root->findChildren<QLineEdit *>())
+        QVERIFY2(!e->accessibleName().isEmpty(), qPrintable(e->text()));
+    for (QPushButton *b : app->root->findChildren<QPushButton *>())
+        QVERIFY2(!b->accessibleName().isEmpty() || !b->text().isEmpty(), "unnamed button");
+    QCOMPARE(app->lat_sec->accessibleName(), QStringLiteral("Latitude seconds"));
+}
+
+void TestUTCApp::clock_refresh_shows_both_times_and_the_offset()
+{
+    Harness h;
+    UTCApp *app = h.open();
+    QCOMPARE(app->gmt_label->text(), QStringLiteral("GMT+05:30"));
+    // strftime("%x") in the C locale the tests pin.
+    QCOMPARE(app->astro_date_label->text(), QStringLiteral("Date: 12/15/24"));
+    h.now = QDateTime(QDate(2024, 6, 1), QTime(0, 30), Qt::OffsetFromUTC, -(3 * 3600 + 1800));
+    // The refresh re-arms itself once a second.
+    QTRY_COMPARE_WITH_TIMEOUT(app->gmt_label->text(), QStringLiteral("GMT-03:30"), 2500);
+    QCOMPARE(app->astro_date_label->text(), QStringLiteral("Date: 06/01/24"));
+    const QImage local = app->local_time_label->pixmap(Qt::ReturnByValue).toImage();
+    QCOMPARE(local, app->create_time_image(QStringLiteral("00:30:00")));
+    const QImage utc = app->utc_time_label->pixmap(Qt::ReturnByValue).toImage();
+    QCOMPARE(utc, app->create_time_image(QStringLiteral("04:00:00")));
+    QVERIFY(local != utc);
+}
+
+void TestUTCApp::clock_pictures_keep_one_size()
+{
+    Harness h;
+    UTCApp *app = h.open();
+    QVERIFY(app->img_w > 100 && app->img_h > 40);
+    for (const char *t : { "00:00:00", "11:11:11", "23:59:59", "88:88:88", "1" }) {
+        const QImage image = app->create_time_image(QString::fromLatin1(t));
+        QCOMPARE(image.size(), QSize(app->img_w, app->img_h));
+        QCOMPARE(night::test::bright_pixels(image), 0);
+        QVERIFY(night::test::lit_pixels(image, image.rect()) > 100);
+    }
+    // The digits sit inside the picture with room around them.
+    const QImage image = app->create_time_image(QStringLiteral("88:88:88"));
+    QCOMPARE(night::test::lit_pixels(image, QRect(0, 0, app->img_w, 3)), 0);
+    QCOMPARE(night::test::lit_pixels(image, QRect(0, 0, 3, app->img_h)), 0);
+}
+
+// A script of presses and clock moves: S start, P pause, R reset, +N move the clock by N ms and
+// let the pending tick run.
+void TestUTCApp::stopwatch_data()
+{
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("running");
+    QTest::newRow("first second at the press") << QStringList { "S" } << "00:00:01" << true;
+    QTest::newRow("one tick later") << QStringList { "S", "+1000" } << "00:00:02" << true;
+    QTest::newRow("start pause start") << QStringList { "S", "P", "S" } << "00:00:02" << true;
+    QTest::newRow("pause keeps") << QStringList { "S", "+2500", "P", "+5000" } << "00:00:03"
+                                 << false;
+    QTest::newRow("reset while running") << QStringList { "S", "+3000", "R" } << "00:00:00"
+                                         << false;
+    QTest::newRow("start after reset") << QStringList { "S", "+3000", "R", "S" } << "00:00:01"
+                                       << true;
+    QTest::newRow("hour turns") << QStringList { "S", "+3598000" } << "00:59:59" << true;
+    QTest::newRow("hour turned") << QStringList { "S", "+3599000" } << "01:00:00" << true;
+    QTest::newRow("100 hours") << QStringList { "S", "+359999000" } << "100:00:00" << true;
+}
+
+void TestUTCApp::stopwatch()
+{
+    QFETCH(QStringList, script);
+    QFETCH(QString, shown);
+    QFETCH(bool, running);
+    Harness h;
+    UTCApp *app = h.open();
+    for (const QString &step : script) {
+        if (step == "S")
+            app->start_timer();
+        else if (step == "P")
+            app->pause_timer();
+        else if (step == "R")
+            app->reset_timer();
+        else {
+            h.mono_ms += step.mid(1).toLongLong();
+            app->_run_timer();
+        }
+    }
+    QCOMPARE(app->timer_label->text(), shown);
+    QCOMPARE(app->timer_running, running);
+    QCOMPARE(app->timer_job != nullptr, app->timer_running);
+}
+
+void TestUTCApp::stopwatch_survives_a_blocked_window()
+{
+    Harness h;
+    UTCApp *app = h.open();
+    app->start_timer();
+    QCOMPARE(app->timer_label->text(), QStringLiteral("00:00:01"));
+    // The window is held for ten and a half seconds: the first tick after it is right again, and
+    // the one after that comes at the next whole second of the run.
+    h.mono_ms += 10500;
+    QTRY_COMPARE_WITH_TIMEOUT(app->timer_label->text(), QStringLiteral("00:00:11"), 2000);
+    QVERIFY(app->timer_job->remainingTime() <= 500);
+}
+
+void TestUTCApp::second_start_makes_no_second_chain()
+{
+    Harness h;
+    UTCApp *app = h.open();
+    app->start_timer();
+    QTimer *job = app->timer_job;
+    app->start_timer();
+    QCOMPARE(app->timer_job, job);
+    QCOMPARE(app->timer_label->text(), QStringLiteral("00:00:01"));
+    // The clock's refresh and one stopwatch tick are pending, nothing else.
+    int active = 0;
+    for (QTimer *t : app->findChildren<QTimer *>())
+        active += t->isActive() ? 1 : 0;
+    QCOMPARE(active, 2);
+    // One second later exactly one tick has run.
+    h.mono_ms += 1000;
+    QTRY_COMPARE_WITH_TIMEOUT(app->timer_label->text(), QStringLiteral("00:00:02"), 2000);
+    QTest::qWait(200);
+    QCOMPARE(app->timer_label->text(), QStringLiteral("00:00:02"));
+}
+
+void TestUTCApp::bad_coordinates_stop_save_and_lookup()
+{
+    Harness h;
+    UTCApp *app = h.open();
+    h.type_site({ "51", "", "0", "N", "0", "7", "39", "W" });
+    QTest::keyClick(app->lon_sec, Qt::Key_Return);
+    QCOMPARE(app->status_label->text(), QString::fromUtf8("Invalid coordinates\u2014please correct."));
+    QCOMPARE(app->sunrise_label->text(), QStringLiteral("Sunrise: N/A"));
+    QCOMPARE(app->seeing_label->text(), QStringLiteral("Seeing: N/A"));
+    app->status_label->clear();
+    app->save_location();
+    QCOMPARE(app->status_label->text(), QString::fromUtf8("Invalid coordinates\u2014please correct."));
+    QVERIFY(!QFile::exists(h.paths()[0]) && !QFile::exists(h.paths()[1]));
+    QCOMPARE(h.shown_site(), QStringList({ "51", "", "0", "N", "0", "7", "39", "W" }));
+}
+
+void TestUTCApp::save_and_reload_the_site()
+{
+    Harness h;
+    {
+        UTCApp *app = h.open();
+        h.type_site({ "0", "0", "13", "n", "0", "7", "39", "w" });
+        app->toggle_units(); // metric to imperial; no file yet, so nothing written
+        QVERIFY(!QFile::exists(h.paths()[0]));
+        app->save_location();
+        QCOMPARE(app->status_label->text(), QStringLiteral("Location saved."));
+        QVERIFY(QFile::exists(h.paths()[0]));
+        // The lookup follows 150 ms later and writes the units back into the file.
+        QTRY_COMPARE_WITH_TIMEOUT(app->seeing_label->text(), QStringLiteral("Seeing: N/A"), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(app->sunrise_label->text() != QStringLiteral("Sunrise: N/A"),
+                                 3000);
+    }
+    night::test::delete_top_level_windows();
+    UTCApp *again = h.open();
+    QCOMPARE(again->status_label->text(), QStringLiteral("Loaded saved location."));
+    QCOMPARE(h.shown_site(), QStringList({ "0", "0", "12", "N", "0", "7", "39", "W" }));
+    QCOMPARE(again->units_mode.get(), sky::IMPERIAL);
+    QCOMPARE(again->units_btn->text(), QString::fromUtf8("Units: \u00b0F/ft"));
+    // A loaded site runs its lookup 150 ms after the window is built.
+    QTRY_VERIFY_WITH_TIMEOUT(again->sunrise_label->text() != QStringLiteral("Sunrise: N/A"), 3000);
+    // The toggle now writes the mode into the existing file.
+    again->toggle_units();
+    QFile file(h.paths()[0]);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("\"units\": \"metric\""));
+}
+
+void TestUTCApp::toggle_before_any_lookup_writes_nothing()
+{
+    Harness h;
+    UTCApp *app = h.open();
+    QCOMPARE(app->units_mode.get(), sky::METRIC);
+    app->toggle_units();
+    QCOMPARE(app->units_btn->text(), QString::fromUtf8("Units: \u00b0F/ft"));
+    QCOMPARE(condition_texts(app), QStringList({ "Weather: N/A", "Dewpoint: N/A",
+                                                 "Cloud Cover: N/A", "Elevation: N/A" }));
+    QVERIFY(!QDir(h.dir.path()).exists("base") || QDir(h.dir.filePath("base")).isEmpty());
+    QVERIFY(!QFile::exists(h.paths()[1]));
+}
+
+void TestUTCApp::lookup_without_network_shows_na_for_the_services()
+{
+    Harness h;
+    UTCApp *app = h.open();
+    h.type_site({ "51", "28", "40", "N", "0", "0", "5", "W" });
+    QTest::keyClick(app->lat_deg, Qt::Key_Return);
+    QVERIFY(app->sunrise_label->text().startsWith("Sunrise: "));
+    QVERIFY(app->sunrise_label->text() != QStringLiteral("Sunrise: N/A"));
+    QVERIFY(app->moon_phase_label->text() != QStringLiteral("Moon Phase: N/A"));
+    QCOMPARE(condition_texts(app), QStringList({ "Weather: N/A", "Dewpoint: N/A",
+                                                 "Cloud Cover: N/A", "Elevation: N/A" }));
+    QCOMPARE(app->seeing_label->text(), QStringLiteral("Seeing: N/A"));
+    QCOMPARE(app->status_label->text(), QString());
+}
+
+void TestUTCApp::start_main_sizes_and_centres()
+{
+    Harness h;
+    UTCApp *app = h.open();
+    start_main(app->root, app);
+    QVERIFY(app->root->isVisible());
+    const QSize size = app->root->size();
+    QVERIFY(size.height() <= 980);
+    QVERIFY(size.width() >= 400 && size.height() >= 500);
+    // Centred with floor halves, which go negative on a screen smaller than the window.
+    const QSize screen = app->root->screen()->size();
+    const auto floor_half = [](int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); };
+    QCOMPARE(app->root->pos(), QPoint(floor_half(screen.width() - size.width()),
+                                      floor_half(screen.height() - size.height())));
+}
+
+void TestUTCApp::nothing_bright()
+{
+    Harness h;
+    UTCApp *app = h.open();
+    start_main(app->root, app);
+    app->start_timer();
+    QCOMPARE(night::test::bright_pixels(app->root->grab().toImage()), 0);
+}
+
+QTEST_MAIN(TestUTCApp)
+#include "tst_utc_app.moc"
