@@ -1,0 +1,279 @@
+#include "sky_events.h"
+
+#include "number_text.h"
+
+#include <cmath>
+#include <libnova/libnova.h>
+
+namespace velmora::sky {
+
+namespace {
+
+constexpr double DAY_S = 86400.0;
+constexpr double STEP_S = 600.0; // sampling step of the altitude
+constexpr double PRECISION_S = 0.01; // bisection stops below this
+constexpr double DEG = M_PI / 180.0;
+constexpr double EARTH_RADIUS_KM = 6378.14;
+constexpr double SUN_H0_DEG = -0.8333; // refraction 34' and the semidiameter 16'
+constexpr double MAX_OFFSET_S = 18 * 3600.0;
+
+bool is_leap(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+bool valid_date(const LocalDate &d)
+{
+    static const int DAYS[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    if (d.year < 1 || d.year > 9999 || d.month < 1 || d.month > 12 || d.day < 1)
+        return false;
+    return d.day <= DAYS[d.month - 1] + (d.month == 2 && is_leap(d.year) ? 1 : 0);
+}
+
+// Julian day of 0h UT on a Gregorian date.
+double julian_day_0h(const LocalDate &d)
+{
+    // Days from 1970-01-01 (Howard Hinnant's days_from_civil).
+    const int y = d.year - (d.month <= 2 ? 1 : 0);
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int mp = (d.month + 9) % 12;
+    const int doy = (153 * mp + 2) / 5 + d.day - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const long days = long(era) * 146097 + doe - 719468;
+    return 2440587.5 + double(days);
+}
+
+// TT - UT in seconds (Espenak and Meeus's polynomials; within a few seconds from 1900 to
+// today, which moves the moon's events by well under that).
+double delta_t_s(double jd)
+{
+    const double y = 2000.0 + (jd - 2451544.5) / 365.2425;
+    if (y < 1900 || y >= 2150) {
+        const double u = (y - 1820) / 100;
+        return -20 + 32 * u * u;
+    }
+    if (y < 1920) {
+        const double t = y - 1900;
+        return -2.79 + 1.494119 * t - 0.0598939 * t * t + 0.0061966 * t * t * t
+               - 0.000197 * t * t * t * t;
+    }
+    if (y < 1941) {
+        const double t = y - 1920;
+        return 21.20 + 0.84493 * t - 0.076100 * t * t + 0.0020936 * t * t * t;
+    }
+    if (y < 1961) {
+        const double t = y - 1950;
+        return 29.07 + 0.407 * t - t * t / 233 + t * t * t / 2547;
+    }
+    if (y < 1986) {
+        const double t = y - 1975;
+        return 45.45 + 1.067 * t - t * t / 260 - t * t * t / 718;
+    }
+    if (y < 2005) {
+        const double t = y - 2000;
+        return 63.86 + 0.3345 * t - 0.060374 * t * t + 0.0017275 * t * t * t
+               + 0.000651814 * t * t * t * t + 0.00002373599 * t * t * t * t * t;
+    }
+    if (y < 2050) {
+        const double t = y - 2000;
+        return 62.92 + 0.32217 * t + 0.005589 * t * t;
+    }
+    const double u = (y - 1820) / 100;
+    return -20 + 32 * u * u - 0.5628 * (2150 - y);
+}
+
+// Apparent place of date. libnova's series take dynamical time and give coordinates referred
+// to the J2000 equator, while the sidereal time below is of date: precess them to the date.
+ln_equ_posn sun_of_date(double jd, double jde)
+{
+    ln_equ_posn j2000 {};
+    ln_get_solar_equ_coords(jde, &j2000);
+    ln_equ_posn of_date {};
+    ln_get_equ_prec2(&j2000, JD2000, jd, &of_date);
+    return of_date;
+}
+
+ln_equ_posn moon_of_date(double jd, double jde)
+{
+    ln_equ_posn j2000 {};
+    ln_get_lunar_equ_coords_prec(jde, &j2000, 0);
+    ln_equ_posn of_date {};
+    ln_get_equ_prec2(&j2000, JD2000, jd, &of_date);
+    return of_date;
+}
+
+double altitude_deg(const ln_equ_posn &pos, double jd, double lat, double lon)
+{
+    const double hour_angle = (ln_get_apparent_sidereal_time(jd) * 15.0 + lon - pos.ra) * DEG;
+    const double dec = pos.dec * DEG;
+    const double phi = lat * DEG;
+    const double s
+            = std::sin(phi) * std::sin(dec) + std::cos(phi) * std::cos(dec) * std::cos(hour_angle);
+    return std::asin(std::fmax(-1.0, std::fmin(1.0, s))) / DEG;
+}
+
+struct Site
+{
+    double lat;
+    double lon;
+    double jd0; // Julian day (UT) of the local midnight that starts the day
+    double delta_t_days;
+};
+
+// Altitude above the event's threshold, in degrees, `t` seconds after the local midnight.
+double sun_height(const Site &site, double t)
+{
+    const double jd = site.jd0 + t / DAY_S;
+    return altitude_deg(sun_of_date(jd, jd + site.delta_t_days), jd, site.lat, site.lon)
+           - SUN_H0_DEG;
+}
+
+double moon_height(const Site &site, double t)
+{
+    const double jd = site.jd0 + t / DAY_S;
+    const double jde = jd + site.delta_t_days;
+    const double parallax_deg = std::asin(EARTH_RADIUS_KM / ln_get_lunar_earth_dist(jde)) / DEG;
+    const double h0 = 0.7275 * parallax_deg - 0.5667;
+    return altitude_deg(moon_of_date(jd, jde), jd, site.lat, site.lon) - h0;
+}
+
+struct Crossings
+{
+    std::optional<double> rise_s;
+    std::optional<double> set_s;
+};
+
+// The first upward and the first downward crossing of zero of `height` in [0, 86400): samples
+// every 10 minutes, the end point included so that a crossing in the last interval is bracketed,
+// and bisects each change of sign.
+template<typename Height> Crossings find_crossings(const Site &site, Height height)
+{
+    Crossings found;
+    double t_prev = 0.0;
+    double h_prev = height(site, t_prev);
+    for (int i = 1; i * STEP_S <= DAY_S && !(found.rise_s && found.set_s); ++i) {
+        const double t = i * STEP_S;
+        const double h = height(site, t);
+        const bool rising = !(h_prev > 0) && h > 0;
+        const bool setting = h_prev > 0 && !(h > 0);
+        if ((rising && !found.rise_s) || (setting && !found.set_s)) {
+            double lo = t_prev;
+            double hi = t;
+            while (hi - lo > PRECISION_S) {
+                const double mid = 0.5 * (lo + hi);
+                if ((height(site, mid) > 0) == rising)
+                    hi = mid;
+                else
+                    lo = mid;
+            }
+            const double event = 0.5 * (lo + hi);
+            if (event < DAY_S) {
+                if (rising)
+                    found.rise_s = event;
+                else
+                    found.set_s = event;
+            }
+        }
+        t_prev = t;
+        h_prev = h;
+    }
+    return found;
+}
+
+std::string clock_text(double seconds)
+{
+    const int minutes = int(std::floor(seconds / 60.0));
+    const int hh = minutes / 60;
+    const int mm = minutes % 60;
+    const char text[] = { char('0' + hh / 10), char('0' + hh % 10), ':', char('0' + mm / 10),
+                          char('0' + mm % 10) };
+    return std::string(text, sizeof text);
+}
+
+} // namespace
+
+std::optional<DayEvents> day_events(double lat, double lon, const LocalDate &date, int utc_offset_s)
+{
+    if (!(std::fabs(lat) <= 90.0) || !(std::fabs(lon) <= 180.0) || !valid_date(date)
+        || std::fabs(double(utc_offset_s)) > MAX_OFFSET_S)
+        return std::nullopt;
+
+    Site site { lat, lon, julian_day_0h(date) - utc_offset_s / DAY_S, 0.0 };
+    site.delta_t_days = delta_t_s(site.jd0) / DAY_S;
+
+    DayEvents events;
+    const Crossings sun = find_crossings(site, sun_height);
+    events.sunrise_s = sun.rise_s;
+    events.sunset_s = sun.set_s;
+    const Crossings moon = find_crossings(site, moon_height);
+    events.moonrise_s = moon.rise_s;
+    events.moonset_s = moon.set_s;
+
+    // Elongation in ecliptic longitude at the local midnight, as days of a 28-day lunation.
+    const double jde = site.jd0 + site.delta_t_days;
+    ln_lnlat_posn moon_ecl {};
+    ln_get_lunar_ecl_coords(jde, &moon_ecl, 0);
+    ln_lnlat_posn sun_ecl {};
+    ln_get_solar_ecl_coords(jde, &sun_ecl);
+    double elongation = std::fmod(moon_ecl.lng - sun_ecl.lng, 360.0);
+    if (elongation < 0)
+        elongation += 360.0;
+    events.phase_days = elongation * 28.0 / 360.0;
+    if (!std::isfinite(events.phase_days))
+        return std::nullopt;
+    return events;
+}
+
+std::string phase_name(double phase_days)
+{
+    double day = std::round(phase_days);
+    // The lunation is cyclic: the last half day before new moon rounds to 28, which is day 0.
+    if (day == 28.0)
+        day = 0.0;
+    if (day == 0.0)
+        return "New Moon";
+    if (day >= 1.0 && day <= 6.0)
+        return "Waxing Crescent";
+    if (day == 7.0)
+        return "First Quarter";
+    if (day >= 8.0 && day <= 13.0)
+        return "Waxing Gibbous";
+    if (day == 14.0)
+        return "Full Moon";
+    if (day >= 15.0 && day <= 20.0)
+        return "Waning Gibbous";
+    if (day == 21.0)
+        return "Last Quarter";
+    return "Waning Crescent";
+}
+
+double illumination_pct(double phase_days)
+{
+    return (1.0 - std::fabs(phase_days - 14.0) / 14.0) * 100.0;
+}
+
+SkyLabels sky_labels(double lat, double lon, const LocalDate &date, int utc_offset_s)
+{
+    const std::optional<DayEvents> events = day_events(lat, lon, date, utc_offset_s);
+    if (!events) {
+        return { "Sunrise: N/A", "Sunset: N/A",     "Moonrise: N/A",
+                 "Moonset: N/A", "Moon Phase: N/A", "Illumination: N/A%" };
+    }
+    SkyLabels labels;
+    if (events->sunrise_s && events->sunset_s) {
+        labels.sunrise = "Sunrise: " + clock_text(*events->sunrise_s);
+        labels.sunset = "Sunset: " + clock_text(*events->sunset_s);
+    } else {
+        labels.sunrise = "Sunrise: N/A";
+        labels.sunset = "Sunset: N/A";
+    }
+    labels.moonrise = "Moonrise: " + (events->moonrise_s ? clock_text(*events->moonrise_s) : "N/A");
+    labels.moonset = "Moonset: " + (events->moonset_s ? clock_text(*events->moonset_s) : "N/A");
+    labels.moon_phase = "Moon Phase: " + phase_name(events->phase_days);
+    labels.illumination
+            = "Illumination: " + format_fixed(illumination_pct(events->phase_days), 0) + "%";
+    return labels;
+}
+
+} // namespace velmora::sky

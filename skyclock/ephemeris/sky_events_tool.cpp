@@ -1,0 +1,104 @@
+// sky-events LAT LON YYYY-MM-DD UTC_OFFSET
+//
+// Prints the sun and moon labels that skyclock shows for a site on a local date in a fixed
+// offset from UTC, one per line:
+//   Sunrise: 07:53
+//   Sunset: 16:02
+//   Moonrise: 11:20
+//   Moonset: N/A
+//   Moon Phase: Waxing Gibbous (63%)
+// LAT and LON are decimal degrees, north and east positive; UTC_OFFSET is +HH:MM or -HH:MM.
+// Exit status 0 on success, 2 with a one-line message on standard error for bad arguments.
+
+#include "number_text.h"
+#include "sky_events.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+constexpr const char *USAGE = "usage: sky-events LAT LON YYYY-MM-DD UTC_OFFSET";
+
+int fail(const std::string &message)
+{
+    std::fprintf(stderr, "sky-events: %s\n", message.c_str());
+    return 2;
+}
+
+bool read_digits(std::string_view text, int &value)
+{
+    if (text.empty())
+        return false;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+// A Gregorian calendar date from 0001-01-01 to 9999-12-31.
+bool read_date(std::string_view text, velmora::sky::LocalDate &date)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-'
+        || !read_digits(text.substr(0, 4), date.year) || !read_digits(text.substr(5, 2), date.month)
+        || !read_digits(text.substr(8, 2), date.day))
+        return false;
+    static const int DAYS[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    const bool leap = (date.year % 4 == 0 && date.year % 100 != 0) || date.year % 400 == 0;
+    return date.year >= 1 && date.month >= 1 && date.month <= 12 && date.day >= 1
+           && date.day <= DAYS[date.month - 1] + (date.month == 2 && leap ? 1 : 0);
+}
+
+// +HH:MM or -HH:MM, at most 14 hours either way, as real zones are.
+bool read_offset(std::string_view text, int &offset_s)
+{
+    int hours = 0;
+    int minutes = 0;
+    if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || text[3] != ':'
+        || !read_digits(text.substr(1, 2), hours) || !read_digits(text.substr(4, 2), minutes)
+        || minutes > 59 || hours * 60 + minutes > 14 * 60)
+        return false;
+    offset_s = (hours * 3600 + minutes * 60) * (text[0] == '-' ? -1 : 1);
+    return true;
+}
+
+std::string quoted(const char *text)
+{
+    return std::string("'") + text + "'";
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 5)
+        return fail(USAGE);
+    const std::optional<double> lat = velmora::parse_finite_decimal(argv[1]);
+    if (!lat || *lat < -90.0 || *lat > 90.0)
+        return fail("latitude is not a number from -90 to 90: " + quoted(argv[1]));
+    const std::optional<double> lon = velmora::parse_finite_decimal(argv[2]);
+    if (!lon || *lon < -180.0 || *lon > 180.0)
+        return fail("longitude is not a number from -180 to 180: " + quoted(argv[2]));
+    velmora::sky::LocalDate date {};
+    if (!read_date(argv[3], date))
+        return fail("date is not a calendar date YYYY-MM-DD: " + quoted(argv[3]));
+    int offset_s = 0;
+    if (!read_offset(argv[4], offset_s))
+        return fail("offset is not +HH:MM or -HH:MM up to 14:00: " + quoted(argv[4]));
+
+    const velmora::sky::SkyLabels labels = velmora::sky::sky_labels(*lat, *lon, date, offset_s);
+    // "Illumination: 63%" becomes the bracket after the phase's name.
+    const std::string_view illumination
+            = std::string_view(labels.illumination)
+                      .substr(std::string_view("Illumination: ").size());
+    const std::string text = labels.sunrise + '\n' + labels.sunset + '\n' + labels.moonrise + '\n'
+                             + labels.moonset + '\n' + labels.moon_phase + " ("
+                             + std::string(illumination) + ")\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 2;
+}
