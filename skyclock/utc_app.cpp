@@ -14,12 +14,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QShortcut>
@@ -41,15 +41,6 @@ constexpr int LOOKUP_DELAY_MS = 150;
 constexpr int MAX_HEIGHT = 980;
 
 const QString HELVETICA = QStringLiteral("Helvetica");
-
-// Group boxes: the main one with a 2-pixel red ring, the inner ones without any border; every
-// caption centred on the top edge.
-const char BOX_SHEET[] = R"(
-QGroupBox#skyclock_main_box { border: 2px solid #ff0000; margin-top: 10px; padding-top: 8px; }
-QGroupBox[skyclockInner="true"] { border: 0; margin-top: 14px; }
-QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top center; padding: 0 4px;
-    color: #ff0000; background-color: #000000; }
-)";
 
 // A label in the given font, centred.
 QLabel *make_label(QWidget *parent, const QString &text, int points, bool bold)
@@ -84,13 +75,52 @@ QVBoxLayout *box_column(QWidget *box, int left, int top, int right, int bottom)
     return column;
 }
 
-QGroupBox *inner_box(QWidget *parent, const QString &caption)
+// A box with its caption centred on the top edge, drawn by hand so it is never anything but
+// black and "red": the main box with a 2-pixel ring through the caption's middle, the inner ones
+// with no border at all.
+class CaptionedBox : public QWidget
 {
-    auto *box = new QGroupBox(caption, parent);
-    box->setProperty("skyclockInner", true);
-    box->setAlignment(Qt::AlignHCenter);
-    box->setFont(night::night_font(HELVETICA, 12, true));
-    return box;
+public:
+    CaptionedBox(QWidget *parent, const QString &caption, const QFont &font, int ring_width)
+        : QWidget(parent)
+        , m_caption(new QLabel(caption, this))
+        , m_ring_width(ring_width)
+    {
+        setAccessibleName(caption);
+        m_caption->setFont(font);
+        m_caption->setContentsMargins(4, 0, 4, 0);
+        m_caption->adjustSize();
+        setContentsMargins(ring_width, m_caption->height(), ring_width, ring_width);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        if (m_ring_width <= 0)
+            return;
+        const int top = m_caption->height() / 2;
+        const QRect ring(0, top, width(), height() - top);
+        painter.fillRect(ring, QColor(255, 0, 0));
+        painter.fillRect(ring.adjusted(m_ring_width, m_ring_width, -m_ring_width, -m_ring_width),
+                         Qt::black);
+    }
+
+    void resizeEvent(QResizeEvent *) override
+    {
+        m_caption->move((width() - m_caption->width()) / 2, 0);
+        m_caption->raise();
+    }
+
+private:
+    QLabel *m_caption;
+    int m_ring_width;
+};
+
+QWidget *inner_box(QWidget *parent, const QString &caption)
+{
+    return new CaptionedBox(parent, caption, night::night_font(HELVETICA, 12, true), 0);
 }
 
 QString two_digits(long long value)
@@ -183,11 +213,8 @@ UTCApp::~UTCApp() = default;
 void UTCApp::_build_content(QWidget *content)
 {
     auto *outer = box_column(content, 10, 4, 10, 10);
-    auto *main_box = new QGroupBox(QStringLiteral("velmora"), content);
-    main_box->setObjectName(QStringLiteral("skyclock_main_box"));
-    main_box->setAlignment(Qt::AlignHCenter);
-    main_box->setFont(night::night_font(HELVETICA, 14, true));
-    main_box->setStyleSheet(QLatin1String(BOX_SHEET));
+    auto *main_box = new CaptionedBox(content, QStringLiteral("velmora"),
+                                      night::night_font(HELVETICA, 14, true), 2);
     outer->addWidget(main_box, 1);
 
     auto *column = box_column(main_box, 2, 2, 2, 2);
@@ -217,7 +244,7 @@ void UTCApp::_build_content(QWidget *content)
 
 QWidget *UTCApp::_build_timer_box(QWidget *parent)
 {
-    QGroupBox *box = inner_box(parent, QStringLiteral("Timer"));
+    QWidget *box = inner_box(parent, QStringLiteral("Timer"));
     auto *column = box_column(box, 0, 0, 0, 0);
     timer_label = make_label(box, QStringLiteral("00:00:00"), 20, true);
     timer_label->setAccessibleName(QStringLiteral("Stopwatch"));
@@ -244,7 +271,7 @@ QWidget *UTCApp::_build_timer_box(QWidget *parent)
 
 QWidget *UTCApp::_build_coordinates_box(QWidget *parent)
 {
-    QGroupBox *box = inner_box(parent, QStringLiteral("GPS Coordinates"));
+    QWidget *box = inner_box(parent, QStringLiteral("GPS Coordinates"));
     auto *column = box_column(box, 0, 0, 0, 0);
 
     const auto field_row
@@ -305,7 +332,7 @@ QWidget *UTCApp::_build_coordinates_box(QWidget *parent)
 
 QWidget *UTCApp::_build_conditions_box(QWidget *parent)
 {
-    QGroupBox *box = inner_box(parent, QStringLiteral("Astronomy Data & Weather"));
+    QWidget *box = inner_box(parent, QStringLiteral("Astronomy Data & Weather"));
     auto *column = box_column(box, 0, 0, 0, 0);
     astro_date_label = make_label(box, QStringLiteral("Date: N/A"), 10, true);
     place(column, astro_date_label, 4, 2);

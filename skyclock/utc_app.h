@@ -9,6 +9,8 @@
 #include "title_frame.h"
 
 #include <QDateTime>
+#include <QFont>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QString>

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <QTest>
 
@@ -75,8 +76,8 @@ struct Harness
 QStringList condition_texts(UTCApp *app)
 {
     QStringList out;
-    for (QLabel *l : { app->weather_label, app->dewpoint_label, app->cloudcover_label,
-                       app->elevation_label })
+    for (QLabel *l :
+         { app->weather_label, app->dewpoint_label, app->cloudcover_label, app->elevation_label })
         out << l->text();
     return out;
 }
@@ -185,10 +186,10 @@ void TestUTCApp::stopwatch_data()
     QTest::newRow("start pause start") << QStringList { "S", "P", "S" } << "00:00:02" << true;
     QTest::newRow("pause keeps") << QStringList { "S", "+2500", "P", "+5000" } << "00:00:03"
                                  << false;
-    QTest::newRow("reset while running") << QStringList { "S", "+3000", "R" } << "00:00:00"
-                                         << false;
-    QTest::newRow("start after reset") << QStringList { "S", "+3000", "R", "S" } << "00:00:01"
-                                       << true;
+    QTest::newRow("reset while running")
+            << QStringList { "S", "+3000", "R" } << "00:00:00" << false;
+    QTest::newRow("start after reset")
+            << QStringList { "S", "+3000", "R", "S" } << "00:00:01" << true;
     QTest::newRow("hour turns") << QStringList { "S", "+3598000" } << "00:59:59" << true;
     QTest::newRow("hour turned") << QStringList { "S", "+3599000" } << "01:00:00" << true;
     QTest::newRow("100 hours") << QStringList { "S", "+359999000" } << "100:00:00" << true;
@@ -258,12 +259,14 @@ void TestUTCApp::bad_coordinates_stop_save_and_lookup()
     UTCApp *app = h.open();
     h.type_site({ "51", "", "0", "N", "0", "7", "39", "W" });
     QTest::keyClick(app->lon_sec, Qt::Key_Return);
-    QCOMPARE(app->status_label->text(), QString::fromUtf8("Invalid coordinates\u2014please correct."));
+    QCOMPARE(app->status_label->text(),
+             QString::fromUtf8("Invalid coordinates\u2014please correct."));
     QCOMPARE(app->sunrise_label->text(), QStringLiteral("Sunrise: N/A"));
     QCOMPARE(app->seeing_label->text(), QStringLiteral("Seeing: N/A"));
     app->status_label->clear();
     app->save_location();
-    QCOMPARE(app->status_label->text(), QString::fromUtf8("Invalid coordinates\u2014please correct."));
+    QCOMPARE(app->status_label->text(),
+             QString::fromUtf8("Invalid coordinates\u2014please correct."));
     QVERIFY(!QFile::exists(h.paths()[0]) && !QFile::exists(h.paths()[1]));
     QCOMPARE(h.shown_site(), QStringList({ "51", "", "0", "N", "0", "7", "39", "W" }));
 }
@@ -284,8 +287,8 @@ void TestUTCApp::save_and_reload_the_site()
         QTRY_VERIFY_WITH_TIMEOUT(app->sunrise_label->text() != QStringLiteral("Sunrise: N/A"),
                                  3000);
     }
-    night::test::delete_top_level_windows();
-    UTCApp *again = h.open();
+    UTCApp *again = h.open(); // the first window goes
+
     QCOMPARE(again->status_label->text(), QStringLiteral("Loaded saved location."));
     QCOMPARE(h.shown_site(), QStringList({ "0", "0", "12", "N", "0", "7", "39", "W" }));
     QCOMPARE(again->units_mode.get(), sky::IMPERIAL);
