@@ -59,16 +59,29 @@ QFont clock_font(const QString &base_dir)
     return sized(QFont(family));
 }
 
-QRect ink_box(const QFont &font, const QString &text)
+namespace {
+
+QRectF path_box(const QFont &font, const QString &text)
 {
     QPainterPath path;
     path.addText(0, QFontMetrics(font).ascent(), font, text);
-    const QRectF box = path.boundingRect();
+    return path.boundingRect();
+}
+
+QRect outward(const QRectF &box)
+{
     const int left = static_cast<int>(std::floor(box.left()));
     const int top = static_cast<int>(std::floor(box.top()));
     const int right = static_cast<int>(std::ceil(box.right()));
     const int bottom = static_cast<int>(std::ceil(box.bottom()));
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+} // namespace
+
+QRect ink_box(const QFont &font, const QString &text)
+{
+    return outward(path_box(font, text));
 }
 
 ClockPicture::ClockPicture(const QFont &font)
@@ -84,7 +97,7 @@ QImage ClockPicture::render(const QString &time_str) const
 {
     QImage image(m_width, m_height, QImage::Format_RGB32);
     image.fill(Qt::black);
-    const QRect box = ink_box(m_font, time_str);
+    const QRect box = text_box(time_str);
     // Floor division of the free space, which may be negative for a text wider than "88:88:88".
     const auto half = [](int space) { return space >= 0 ? space / 2 : -((-space + 1) / 2); };
     const int x = half(m_width - box.width());
@@ -95,6 +108,30 @@ QImage ClockPicture::render(const QString &time_str) const
     painter.setPen(QColor(255, 0, 0));
     painter.drawText(x, y + m_ascent, time_str);
     return image;
+}
+
+} // namespace velmora::sky
+
+namespace velmora::sky {
+
+QRect ClockPicture::text_box(const QString &text) const
+{
+    // Outlines are costly to build; a clock has eleven characters, each measured once. Clock
+    // texts are not kerned, so the boxes of the characters at their advances make the text's box.
+    QRectF box;
+    qreal x = 0;
+    const QFontMetricsF metrics(m_font);
+    for (const QChar c : text) {
+        auto glyph = m_glyph_boxes.find(c);
+        if (glyph == m_glyph_boxes.end()) {
+            glyph = m_glyph_boxes.insert(c, path_box(m_font, QString(c)));
+            m_advances.insert(c, metrics.horizontalAdvance(c));
+        }
+        if (!glyph->isEmpty())
+            box = box.isNull() ? glyph->translated(x, 0) : box.united(glyph->translated(x, 0));
+        x += m_advances.value(c);
+    }
+    return outward(box);
 }
 
 } // namespace velmora::sky

@@ -3,6 +3,7 @@
 // The clock digits: a 48-pixel font and pictures of one fixed size, drawn red on black.
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -29,8 +30,14 @@ public:
     // free space, so the digits sit right of and below the exact middle by the ink box's offset.
     QImage render(const QString &time_str) const;
 
+    // The ink box of `text` as ink_box() measures it, from each character's box measured once
+    // and placed at the advances of the characters before it.
+    QRect text_box(const QString &text) const;
+
 private:
     QFont m_font;
+    mutable QHash<QChar, QRectF> m_glyph_boxes;
+    mutable QHash<QChar, qreal> m_advances;
     int m_ascent;
     int m_width;
     int m_height;

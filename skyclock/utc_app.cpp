@@ -219,13 +219,17 @@ void UTCApp::_build_content(QWidget *content)
 
     auto *column = box_column(main_box, 2, 2, 2, 2);
     place(column, make_label(main_box, QStringLiteral("Local Time"), 12, true), 8, 0);
+    // Fixed to the picture size, so a new picture each second repaints the label alone instead of
+    // laying out the whole window again.
     local_time_label = new QLabel(main_box);
+    local_time_label->setFixedSize(img_w, img_h);
     local_time_label->setAccessibleName(QStringLiteral("Local Time"));
     place(column, local_time_label, 3, 0);
     gmt_label = make_label(main_box, QString(), 10, false);
     place(column, gmt_label, 1, 6);
     place(column, make_label(main_box, QStringLiteral("UTC"), 12, true), 4, 0);
     utc_time_label = new QLabel(main_box);
+    utc_time_label->setFixedSize(img_w, img_h);
     utc_time_label->setAccessibleName(QStringLiteral("UTC"));
     place(column, utc_time_label, 3, 0);
 
@@ -396,6 +400,7 @@ void UTCApp::_run_timer()
     if (!timer_job) {
         timer_job = new QTimer(this);
         timer_job->setSingleShot(true);
+        timer_job->setTimerType(Qt::PreciseTimer);
         connect(timer_job, &QTimer::timeout, this, &UTCApp::_run_timer);
     }
     // The next tick at the next whole second of the run.

@@ -1,3 +1,4 @@
+#include "clock_picture.h"
 #include "night_style.h"
 #include "quiet_offscreen.h"
 #include "site_location.h"
@@ -93,6 +94,7 @@ private slots:
     void built_content_and_names();
     void clock_refresh_shows_both_times_and_the_offset();
     void clock_pictures_keep_one_size();
+    void quick_text_box_matches_the_outline();
     void stopwatch_data();
     void stopwatch();
     void stopwatch_survives_a_blocked_window();
@@ -172,6 +174,21 @@ void TestUTCApp::clock_pictures_keep_one_size()
     const QImage image = app->create_time_image(QStringLiteral("88:88:88"));
     QCOMPARE(night::test::lit_pixels(image, QRect(0, 0, app->img_w, 3)), 0);
     QCOMPARE(night::test::lit_pixels(image, QRect(0, 0, 3, app->img_h)), 0);
+}
+
+void TestUTCApp::quick_text_box_matches_the_outline()
+{
+    const QFont font = sky::clock_font(QString());
+    const sky::ClockPicture picture(font);
+    for (int h = 0; h < 24; ++h) {
+        for (int m = 0; m < 60; m += 7) {
+            const QString text = QStringLiteral("%1:%2:%3")
+                                         .arg(h, 2, 10, QLatin1Char('0'))
+                                         .arg(m, 2, 10, QLatin1Char('0'))
+                                         .arg((h * 13 + m) % 60, 2, 10, QLatin1Char('0'));
+            QCOMPARE(picture.text_box(text), sky::ink_box(font, text));
+        }
+    }
 }
 
 // A script of presses and clock moves: S start, P pause, R reset, +N move the clock by N ms and
