@@ -4,6 +4,7 @@
 // pure reply parsers. Plain C++, no Qt; every call is synchronous (the program makes them on its UI
 // thread, one after another).
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,8 +70,8 @@ std::optional<double> parse_elevation(std::string_view body);
 std::optional<std::pair<double, double>> fetch_geolocation(const ServiceHosts &hosts);
 Weather fetch_weather(const ServiceHosts &hosts, double lat, double lon,
                       const std::string &hour_key);
-std::optional<double> fetch_declination(const ServiceHosts &hosts, double lat, double lon,
-                                        int year, int month, int day);
+std::optional<double> fetch_declination(const ServiceHosts &hosts, double lat, double lon, int year,
+                                        int month, int day);
 std::optional<double> fetch_elevation(const ServiceHosts &hosts, double lat, double lon);
 
 } // namespace velmora::sky
