@@ -246,7 +246,6 @@ TEST(ForecastReply, TemperatureMustBeASoundNumber)
 // large for a double (1e999) makes the whole body invalid JSON, not just that value.
 TEST(ServiceReplies, NonRepliesGiveNothing)
 {
-    const std::string deep(200000, '[');
     const std::string bodies[] = {
         "",
         "<!DOCTYPE html><html><body><h1>502 Bad Gateway</h1></body></html>",
@@ -259,8 +258,6 @@ TEST(ServiceReplies, NonRepliesGiveNothing)
         "NaN",
         R"({"lat": NaN, "lon": Infinity})",
         "\xff\xfe{}",
-        deep,
-        deep + std::string(200000, ']'),
         forecast_reply("1e999"),
         forecast_reply("-1e999"),
     };
@@ -272,6 +269,16 @@ TEST(ServiceReplies, NonRepliesGiveNothing)
         EXPECT_FALSE(parse_declination(body));
         EXPECT_FALSE(parse_elevation(body));
     }
+}
+
+// As deep a nesting as a reply within the size limit can hold, closed and unclosed: neither the
+// parse nor freeing what was built may overflow the stack.
+TEST(ServiceReplies, DeepNestingIsHarmless)
+{
+    const std::size_t depth = HTTP_MAX_BODY / 2;
+    const std::string open(depth, '[');
+    EXPECT_FALSE(parse_elevation(open));
+    EXPECT_FALSE(parse_elevation(open + std::string(depth, ']')));
 }
 
 TEST(GeolocationReply, MembersAndBounds)
