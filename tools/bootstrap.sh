@@ -11,7 +11,7 @@ PACKAGES=(
     libx11-dev xvfb xauth xdotool x11-utils x11-apps imagemagick openbox
     g++-mingw-w64-x86-64
     fonts-dejavu-core fonts-liberation locales-all
-    valgrind python3
+    valgrind python3 openssl
 )
 
 missing=()

@@ -4,6 +4,7 @@
 // pure reply parsers. Plain C++, no Qt; every call is synchronous (the program makes them on its UI
 // thread, one after another).
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,8 +24,8 @@ struct ServiceHosts
     std::string declination_key; // appended as "&key=..." to the calculator's query when set
 };
 
-// Reads the settings file; a missing or unreadable file, or a member that is not a text, leaves
-// the defaults in place.
+// Reads the settings file (UTF-8 path); a missing or unreadable file, a file that is not a JSON
+// object, a member that is not a text, or an empty host text leaves the defaults in place.
 ServiceHosts load_service_hosts(const std::string &path);
 
 struct HttpReply
@@ -35,14 +36,18 @@ struct HttpReply
     std::string error; // why not ok
 };
 
-// GET only; certificates verified; redirects not followed; replies above 1 MiB refused.
+// GET only, http and https only; certificates verified against `ca_bundle` (a PEM file) or, when
+// empty, the system's; redirects not followed (a 3xx arrives as a reply with that status); bodies
+// above HTTP_MAX_BODY refused (not ok). `timeout_ms` caps the whole call, connecting included; zero
+// or less means HTTP_TIMEOUT_MS.
 inline constexpr long HTTP_TIMEOUT_MS = 5000;
 inline constexpr std::size_t HTTP_MAX_BODY = 1024 * 1024;
 HttpReply http_get(const std::string &url, const std::string &ca_bundle = {},
                    long timeout_ms = HTTP_TIMEOUT_MS);
 
 // URLs; latitude and longitude are written as the shortest text that reads back as the same
-// double, always with a decimal point (51.5, -0.1275, 10.0, -0.0).
+// double, always with a decimal point and never with an exponent (51.5, -0.1275, 10.0, -0.0,
+// 0.00001). The declination key is percent-encoded.
 std::string geolocation_url(const ServiceHosts &hosts);
 std::string forecast_url(const ServiceHosts &hosts, double lat, double lon);
 std::string declination_url(const ServiceHosts &hosts, double lat, double lon, int year, int month,
@@ -58,14 +63,17 @@ struct Weather
 };
 
 // Reply parsers: a body that is not JSON, has another shape, or holds a non-finite or absurd
-// number gives nothing for that value.
+// number gives nothing for that value (the bounds are listed in service_replies.cpp). A number
+// beyond the double range (1e999) makes the whole body invalid. Nothing throws.
 std::optional<std::pair<double, double>> parse_geolocation(std::string_view body); // lat, lon
 // `hour_key` is local now as "YYYY-MM-DDTHH:00".
 Weather parse_forecast(std::string_view body, const std::string &hour_key);
 std::optional<double> parse_declination(std::string_view body);
 std::optional<double> parse_elevation(std::string_view body);
 
-// One call each: the request and its parser, with the status rules of each service.
+// One call each: the request and its parser, with the status rules of each service: geolocation
+// and the declination calculator take only a 2xx reply; the forecast and the elevation service
+// read the body whatever the status. A failed request gives nothing.
 std::optional<std::pair<double, double>> fetch_geolocation(const ServiceHosts &hosts);
 Weather fetch_weather(const ServiceHosts &hosts, double lat, double lon,
                       const std::string &hour_key);
