@@ -12,7 +12,7 @@ namespace {
 constexpr double DAY_S = 86400.0;
 constexpr double STEP_S = 600.0; // sampling step of the altitude
 constexpr double PRECISION_S = 0.01; // bisection stops below this
-constexpr double DEG = M_PI / 180.0;
+constexpr double DEG = 3.14159265358979323846 / 180.0;
 constexpr double EARTH_RADIUS_KM = 6378.14;
 constexpr double SUN_H0_DEG = -0.8333; // refraction 34' and the semidiameter 16'
 constexpr double MAX_OFFSET_S = 18 * 3600.0;
