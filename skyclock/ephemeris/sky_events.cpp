@@ -12,10 +12,13 @@ namespace {
 constexpr double DAY_S = 86400.0;
 constexpr double STEP_S = 600.0; // sampling step of the altitude
 constexpr double PRECISION_S = 0.01; // bisection stops below this
-constexpr double DEG = M_PI / 180.0;
+constexpr double DEG = 3.14159265358979323846 / 180.0;
 constexpr double EARTH_RADIUS_KM = 6378.14;
 constexpr double SUN_H0_DEG = -0.8333; // refraction 34' and the semidiameter 16'
 constexpr double MAX_OFFSET_S = 18 * 3600.0;
+// Terms of libnova's lunar series below this are left out: the position moves by under 3" (a
+// fifth of a second in the events) and it costs a fortieth of the whole series.
+constexpr double LUNAR_PRECISION = 1e-6;
 
 bool is_leap(int year)
 {
@@ -97,7 +100,7 @@ ln_equ_posn sun_of_date(double jd, double jde)
 ln_equ_posn moon_of_date(double jd, double jde)
 {
     ln_equ_posn j2000 {};
-    ln_get_lunar_equ_coords_prec(jde, &j2000, 0);
+    ln_get_lunar_equ_coords_prec(jde, &j2000, LUNAR_PRECISION);
     ln_equ_posn of_date {};
     ln_get_equ_prec2(&j2000, JD2000, jd, &of_date);
     return of_date;
@@ -213,7 +216,7 @@ std::optional<DayEvents> day_events(double lat, double lon, const LocalDate &dat
     // Elongation in ecliptic longitude at the local midnight, as days of a 28-day lunation.
     const double jde = site.jd0 + site.delta_t_days;
     ln_lnlat_posn moon_ecl {};
-    ln_get_lunar_ecl_coords(jde, &moon_ecl, 0);
+    ln_get_lunar_ecl_coords(jde, &moon_ecl, LUNAR_PRECISION);
     ln_lnlat_posn sun_ecl {};
     ln_get_solar_ecl_coords(jde, &sun_ecl);
     double elongation = std::fmod(moon_ecl.lng - sun_ecl.lng, 360.0);

@@ -27,11 +27,14 @@ struct DayEvents
 };
 
 // Events at a geodetic latitude and longitude (degrees, north and east positive) on `date` in
-// the fixed offset `utc_offset_s` (seconds east of UTC). Nothing for non-finite input.
+// the fixed offset `utc_offset_s` (seconds east of UTC). Nothing for a latitude or longitude that
+// is not finite or lies beyond ±90 or ±180, a date that is not a Gregorian calendar date of the
+// years 1 to 9999, or an offset of more than 18 hours either way.
 std::optional<DayEvents> day_events(double lat, double lon, const LocalDate &date,
                                     int utc_offset_s);
 
-// The phase's name, after bringing it to the nearest whole day.
+// The phase's name, after bringing it to the nearest whole day; day 28 is day 0 of the next
+// lunation, so the last half day before new moon is "New Moon" as the first half day after is.
 std::string phase_name(double phase_days);
 // (1 - |mp - 14| / 14) * 100, from the unrounded number.
 double illumination_pct(double phase_days);
