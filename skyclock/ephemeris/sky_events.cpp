@@ -230,10 +230,9 @@ std::optional<DayEvents> day_events(double lat, double lon, const LocalDate &dat
 
 std::string phase_name(double phase_days)
 {
-    double day = std::round(phase_days);
-    // The lunation is cyclic: the last half day before new moon rounds to 28, which is day 0.
-    if (day == 28.0)
-        day = 0.0;
+    // Named by whole days: a fraction between two ranges (6.5) is never the last name by default.
+    // Day 28, the last half day of the lunation, is a waning crescent.
+    const double day = std::round(phase_days);
     if (day == 0.0)
         return "New Moon";
     if (day >= 1.0 && day <= 6.0)

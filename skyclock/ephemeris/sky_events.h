@@ -33,8 +33,8 @@ struct DayEvents
 std::optional<DayEvents> day_events(double lat, double lon, const LocalDate &date,
                                     int utc_offset_s);
 
-// The phase's name, after bringing it to the nearest whole day; day 28 is day 0 of the next
-// lunation, so the last half day before new moon is "New Moon" as the first half day after is.
+// The phase's name, after bringing it to the nearest whole day (half days away from zero): New
+// Moon only at day 0, so the last half day of the lunation, day 28, is a waning crescent.
 std::string phase_name(double phase_days);
 // (1 - |mp - 14| / 14) * 100, from the unrounded number.
 double illumination_pct(double phase_days);

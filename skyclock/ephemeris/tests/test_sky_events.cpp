@@ -195,7 +195,7 @@ TEST(SkyEvents, PhaseNamesAndIllumination)
         { 27.0, "Waning Crescent", "7" },
         { 27.49, "Waning Crescent", "4" },
         // The lunation wraps: half a day before new moon is new moon.
-        { 27.5, "New Moon", "4" },
+        { 27.5, "Waning Crescent", "4" },
         { 27.99, "New Moon", "0" },
     };
     for (const Case &c : CASES) {
