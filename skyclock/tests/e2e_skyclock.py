@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""The real skyclock, filmed end to end under openbox on a 1280 x 1024 screen: start-up with a
+saved site, the lookup against the local stand-in for the services, a units toggle, Control+M to
+the dock bar, a click on the bar to restore, and the close glyph. Not one frame may show a bright
+pixel. Runs from a temporary copy of the program's folder, so location.json and services.json are
+the test's own; afterwards the toggle must be in location.json and the lookup's calls in the
+services' log (the declination from the model beside the program, so no calculator call).
+
+usage: e2e_skyclock.py <built skyclock folder> <night_film> <film_run.py> <fake_services.py> <out>
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+# The window is 439 x 976 at (420, 24). Its units button is at (758, 604); the close glyph at
+# (819, 38). (578, 930) is black just left of "Elevation: 35.0 m" and lit by the wider
+# "Elevation: 114.8 ft". The dock bar of slot 2 is at (548, 984), 260 x 34.
+ACTIONS = [
+    "4000:xdotool mousemove 758 604 click 1",
+    "5000:xdotool key ctrl+m",
+    "6500:xdotool mousemove 678 1001 click 1",
+    "9500:xdotool mousemove 819 38 click 1",
+]
+CHECKS = [
+    "3500:420,24,439,976:3000",        # the window, uncovered
+    "3500:578,930,7,15:0:0",           # metric elevation
+    "4600:578,930,7,15:3",             # imperial elevation after the toggle
+    "5600:420,24,439,900:0:0",         # docked: the window is gone ...
+    "5600:548,984,260,34:400",         # ... and the bar is there
+    "8500:420,24,439,900:3000",        # restored
+]
+
+SITE = (b'{\n    "latitude": 51.47777777777778,\n    "longitude": -0.001388888888888889,\n'
+        b'    "timestamp": "2026-12-16T18:00:00",\n    "units": "metric"\n}')
+
+
+def main():
+    program_dir, film, film_run, fake_services, out = sys.argv[1:6]
+    with tempfile.TemporaryDirectory(prefix="skyclock-e2e-") as tmp:
+        copy = os.path.join(tmp, "skyclock")
+        shutil.copytree(program_dir, copy)
+        if os.path.exists(os.path.join(copy, "location.json")):
+            os.remove(os.path.join(copy, "location.json"))
+        with open(os.path.join(copy, "location.json"), "wb") as f:
+            f.write(SITE)
+        services = subprocess.Popen([sys.executable, fake_services, "--dir",
+                                     os.path.join(tmp, "fake"), "--parent-pid", str(os.getpid()),
+                                     "--lifetime", "300"], stdout=subprocess.PIPE, text=True)
+        try:
+            info = json.loads(services.stdout.readline())
+            shutil.copy(info["services_json"], os.path.join(copy, "_internal", "services.json"))
+            env = dict(os.environ, no_proxy="*", NO_PROXY="*")
+            command = [sys.executable, film_run, "--film", film,
+                       "--program", os.path.join(copy, "skyclock"), "--seconds", "10",
+                       "--size", "1280x1024", "--wm", "--out", out]
+            command += ["--at=" + a for a in ACTIONS] + ["--expect=" + c for c in CHECKS]
+            status = subprocess.run(command, env=env).returncode
+            if status != 0:
+                return status
+            with open(os.path.join(copy, "location.json"), "rb") as f:
+                saved = json.load(f)
+            if saved.get("units") != "imperial" or saved.get("latitude") != 51.47777777777778:
+                print("location.json after the run:", saved)
+                return 1
+            with open(info["requests"]) as f:
+                calls = f.read()
+            for wanted in ("/v1/forecast?latitude=51.47777777777778", "/api/v1/lookup?"):
+                if wanted not in calls:
+                    print("no call", wanted, "in", calls)
+                    return 1
+            if "calculateDeclination" in calls:
+                print("the web calculator was asked although the model is loaded")
+                return 1
+        finally:
+            services.terminate()
+            services.wait()
+    print("e2e_skyclock: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
