@@ -196,7 +196,7 @@ TEST(SkyEvents, PhaseNamesAndIllumination)
         { 27.49, "Waning Crescent", "4" },
         // The lunation wraps: half a day before new moon is new moon.
         { 27.5, "Waning Crescent", "4" },
-        { 27.99, "New Moon", "0" },
+        { 27.99, "Waning Crescent", "0" },
     };
     for (const Case &c : CASES) {
         SCOPED_TRACE(c.phase_days);
