@@ -123,6 +123,16 @@ QWidget *inner_box(QWidget *parent, const QString &caption)
     return new CaptionedBox(parent, caption, night::night_font(HELVETICA, 12, true), 0);
 }
 
+// A bordered Night.TButton in the toolkit's default font, added to `row`.
+QPushButton *add_night_button(QWidget *parent, QHBoxLayout *row, const QString &text,
+                              std::function<void()> action)
+{
+    night::BorderedButton b = night::night_bordered_button(parent, text, std::move(action));
+    b.button->setFont(QApplication::font());
+    row->addWidget(b.frame);
+    return b.button;
+}
+
 QString two_digits(long long value)
 {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
@@ -258,12 +268,10 @@ QWidget *UTCApp::_build_timer_box(QWidget *parent)
     row->setSpacing(0);
     row->addStretch(1);
     const auto add_button = [&](const QString &text, void (UTCApp::*action)()) {
-        night::BorderedButton b
-                = night::night_bordered_button(box, text, [this, action] { (this->*action)(); });
-        b.button->setFont(QApplication::font());
-        row->addWidget(b.frame);
+        QPushButton *button
+                = add_night_button(box, row, text, [this, action] { (this->*action)(); });
         row->addSpacing(8);
-        return b.button;
+        return button;
     };
     start_button = add_button(QStringLiteral("Start"), &UTCApp::start_timer);
     pause_button = add_button(QStringLiteral("Pause"), &UTCApp::pause_timer);
@@ -313,11 +321,7 @@ QWidget *UTCApp::_build_coordinates_box(QWidget *parent)
     row->setSpacing(0);
     row->addStretch(1);
     const auto add_button = [&](const QString &text, void (UTCApp::*action)()) {
-        night::BorderedButton b
-                = night::night_bordered_button(box, text, [this, action] { (this->*action)(); });
-        b.button->setFont(QApplication::font());
-        row->addWidget(b.frame);
-        return b.button;
+        return add_night_button(box, row, text, [this, action] { (this->*action)(); });
     };
     fetch_button = add_button(QStringLiteral("Fetch Location"), &UTCApp::fetch_location);
     row->addSpacing(8);
