@@ -100,7 +100,8 @@ void AstroCalculator::_show_main()
             this, QString::fromUtf8(night::EXPOSCOPE_TITLE), QStringLiteral("velmora"),
             [this] { minimize_to_dock(QStringLiteral("Exposure Calculator")); });
     auto *holder = new QVBoxLayout(frame.content);
-    holder->setContentsMargins(2, 14, 2, 2);
+    // The container's 10 pixels of inner space, below its caption.
+    holder->setContentsMargins(10, 18, 10, 10);
     holder->setSpacing(0);
     auto *content = new night::NightPanel(frame.content, QColor(night::BG));
     holder->addWidget(content);
@@ -135,7 +136,7 @@ void AstroCalculator::_create_widgets(QWidget *parent)
     };
 
     // Telescope & Sensor.
-    QGroupBox *telescope = inner_group(parent, "Telescope & Sensor");
+    QGroupBox *telescope = inner_group(parent, "Telescope && Sensor");
     QGridLayout *telescope_grid = group_grid(telescope);
     for (std::size_t i = 0; i < VAR_COUNT; ++i) {
         QLineEdit *entry = night::make_night_entry(telescope, vars[i].second);
@@ -145,7 +146,7 @@ void AstroCalculator::_create_widgets(QWidget *parent)
     }
 
     // Camera & Sky Parameters.
-    QGroupBox *camera = inner_group(parent, "Camera & Sky Parameters");
+    QGroupBox *camera = inner_group(parent, "Camera && Sky Parameters");
     QGridLayout *camera_grid = group_grid(camera);
     camera_dropdown = dropdown(camera, &camera_type, choices_of(CAMERA_CHOICES));
     iso_entry = night::make_night_entry(camera, &iso_var);
@@ -207,7 +208,7 @@ void AstroCalculator::_create_widgets(QWidget *parent)
             output, QStringLiteral("Save Results"), [this] { save_results(); }, 3);
 
     // Results & Estimates.
-    QGroupBox *results = inner_group(parent, "Results & Estimates");
+    QGroupBox *results = inner_group(parent, "Results && Estimates");
     QGridLayout *results_grid = group_grid(results);
     for (std::size_t i = 0; i < RESULT_COUNT; ++i) {
         auto *label = new QLabel(result_vars[i].first + QLatin1Char(':'), results);
