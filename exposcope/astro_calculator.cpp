@@ -94,6 +94,8 @@ AstroCalculator::AstroCalculator(QWidget *parent)
 
 void AstroCalculator::_show_main()
 {
+    if (frame.bar)
+        return; // built once
     night::make_borderless(this);
     show();
     frame = night::make_exposcope_frame(
