@@ -77,6 +77,8 @@ AstroCalculator::AstroCalculator(QWidget *parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     hide();
+    // Never drawn (the window has no system frame); task lists and scripts find it by it.
+    setWindowTitle(QStringLiteral("exposcope"));
     for (std::size_t i = 0; i < VAR_COUNT; ++i)
         vars.emplace_back(text_of(PROFILE_KEYS[i]),
                           new night::ObservableText(text_of(DEFAULTS[i]), this));
