@@ -12,7 +12,9 @@ same profile.
         --calc exposcope-calc --workdir DIR
 
 The window is 489 x 897 on a 1280 x 1024 screen, centred at (395, 63); the points below are
-taken from that layout, relative to the window's top-left corner found at run time.
+taken from that layout. Each dialog and message box is waited for by its title before it is
+answered, and waited out before the script goes on, so a slow machine (or a sanitizer build) runs
+the same script later rather than clicking past a box.
 """
 
 import argparse
@@ -26,16 +28,46 @@ PROFILE = (b'{\n    "Focal Length (mm)": "600",\n    "F-Stop": "5.0",\n'
            b'    "Filter Type": "H\\u03b1",\n    "Filter Bandwidth": "7",\n'
            b'    "Seeing": "3.0"\n}')
 
-# Points inside the window (its top-left corner is 0, 0).
-FOCAL = (324, 92)
-SEEING = (322, 543)
-SEEING_ROW_2_0 = (322, 543 + 11 + 10 + 4 * 20)  # fifth row of the list under the control
-LOAD = (79, 583)
-CALCULATE = (412, 583)
-OUT = (192, 618)
-BROWSE = (311, 618)
-SAVE_RESULTS = (406, 618)
-CLOSE = (445, 17)
+# Points on the screen.
+WINDOW = (395, 63)
+FOCAL = (395 + 324, 63 + 92)
+SEEING = (395 + 322, 63 + 543)
+SEEING_ROW_2_0 = (SEEING[0], SEEING[1] + 11 + 10 + 4 * 20)  # fifth row of the list under it
+LOAD = (395 + 79, 63 + 583)
+CALCULATE = (395 + 412, 63 + 583)
+OUT = (395 + 192, 63 + 618)
+BROWSE = (395 + 311, 63 + 618)
+SAVE_RESULTS = (395 + 406, 63 + 618)
+CLOSE = (395 + 445, 63 + 17)
+
+
+def click(point):
+    return "xdotool mousemove %d %d click 1" % point
+
+
+def hover(point):
+    return "xdotool mousemove %d %d" % point
+
+
+def type_text(text):
+    return "xdotool type --delay 4 '%s'" % text
+
+
+def wait_for(title):
+    """Waits up to 10 s for a window of that title to be shown, and gives it the focus."""
+    return ("for i in $(seq 200); do w=$(xdotool search --onlyvisible --name '^%s$' | head -1); "
+            "[ -n \"$w\" ] && break; sleep 0.05; done; xdotool windowactivate --sync $w" % title)
+
+
+def wait_gone(title):
+    """Waits up to 10 s for every window of that title to go."""
+    return ("for i in $(seq 200); do xdotool search --onlyvisible --name '^%s$' >/dev/null "
+            "|| break; sleep 0.05; done" % title)
+
+
+def answer(title, keys):
+    """Waits for a dialog, types into it, and waits until it has gone."""
+    return "%s && %s; %s" % (wait_for(title), keys, wait_gone(title))
 
 
 def main():
@@ -56,57 +88,44 @@ def main():
         f.write(PROFILE)
     outputs = {fmt: os.path.join(a.workdir, "out." + fmt) for fmt in ("txt", "csv", "json")}
 
-    window = ("eval $(xdotool search --sync --onlyvisible --name '^exposcope$' "
-              "getwindowgeometry --shell) && ")
-
-    def click(point):
-        return window + "xdotool mousemove $((X + %d)) $((Y + %d)) click 1" % point
-
-    def hover(point):
-        return window + "xdotool mousemove $((X + %d)) $((Y + %d))" % point
-
-    def type_text(text):
-        return "xdotool type --delay 4 '%s'" % text
-
-    seconds = 14
+    seconds = 12
     at = [
         # The "Error" box for a focal length that is no number, closed with its OK.
         "2300:" + click(FOCAL) + " && xdotool key ctrl+a && " + type_text("abc"),
         "2600:" + click(CALCULATE),
-        "3100:xdotool key Return",
+        "2700:" + answer("Error", "xdotool key Return"),
         # A tool tip, then the seeing list with a pick.
         "3300:" + hover(FOCAL),
         "3700:" + click(SEEING),
         "4100:" + click(SEEING_ROW_2_0),
         # The profile through the file dialog (focus in its name field), then the "Loaded" box.
         "4400:" + click(LOAD),
-        "5000:" + type_text(profile) + " && xdotool key Return",
-        "5700:xdotool key Return",
-        "6000:" + click(CALCULATE),
+        "4500:" + answer("Load Profile", type_text(profile) + " && xdotool key Return"),
+        "4600:" + answer("Loaded", "xdotool key Return"),
+        "5000:" + click(CALCULATE),
         # out.txt through "Browse...", then "Save Results" and its "Saved" box.
-        "6400:" + click(BROWSE),
-        "7000:" + type_text(outputs["txt"]) + " && xdotool key Return",
-        "7600:" + click(SAVE_RESULTS),
-        "8000:xdotool key Return",
+        "5600:" + click(BROWSE),
+        "5700:" + answer("Select Output File",
+                         type_text(outputs["txt"]) + " && xdotool key Return"),
+        "6300:" + click(SAVE_RESULTS),
+        "6400:" + answer("Saved", "xdotool key Return"),
     ]
-    t = 8300
+    t = 6800
     for fmt in ("csv", "json"):
         at += [
             "%d:" % t + click(OUT) + " && xdotool key ctrl+a && " + type_text(outputs[fmt]),
-            "%d:" % (t + 600) + click(SAVE_RESULTS),
-            "%d:xdotool key Return" % (t + 1000),
+            "%d:" % (t + 500) + click(SAVE_RESULTS),
+            "%d:" % (t + 600) + answer("Saved", "xdotool key Return"),
         ]
-        t += 1300
+        t += 1100
     at.append("%d:" % (seconds * 1000 + 300) + click(CLOSE))
 
     # Each check waits for what it expects and moves the rest of the script back by as much.
     expect = [
-        # The form is up.
-        "2200:395,63,489,897:3000",
-        # The file dialog, wider than the window, is up before the name is typed.
-        "4950:285,300,100,400:30",
+        # The form is up and the veil gone: nearly every red pixel of the form shows.
+        "2200:395,63,489,897:45000",
         # The results column fills with the profile's calculation.
-        "6300:670,718,170,207:150",
+        "5300:670,718,170,207:150",
     ]
 
     command = [sys.executable, a.film_run, "--film", a.film, "--program", a.program,
@@ -114,7 +133,7 @@ def main():
                "--out", os.path.join(a.workdir, "film")]
     command += ["--at=" + s for s in at] + ["--expect=" + e for e in expect]
     if a.shots:
-        for ms in (2500, 2900, 3600, 3900, 5200, 5500, 6500, 7900, 9200, 11000):
+        for ms in (2500, 2900, 3500, 3900, 4700, 5400, 6000, 6600, 8000, 10000):
             command.append("--shot=%d:%s" % (ms, os.path.join(a.workdir, "shot-%05d.png" % ms)))
     film = subprocess.run(command, cwd=a.workdir)
 
