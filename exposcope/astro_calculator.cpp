@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <utility>
 
 namespace night = velmora::night;
 using namespace exposcope;
@@ -161,12 +162,11 @@ void AstroCalculator::_create_widgets(QWidget *parent)
     filter_dropdown = dropdown(camera, &filter_type, choices_of(FILTER_CHOICES));
     filter_entry = night::make_night_entry(camera, &filter_bw);
     seeing_dropdown = dropdown(camera, &seeing_var, choices_of(SEEING_CHOICES));
-    const QWidget *camera_controls[]
+    QWidget *const camera_controls[]
             = { camera_dropdown,  iso_entry,       gain_entry,   offset_entry,   bortle_dropdown,
                 binning_dropdown, filter_dropdown, filter_entry, seeing_dropdown };
     for (std::size_t i = 0; i < std::size(camera_controls); ++i)
-        add_row(camera_grid, int(i), FORM_LABELS[CAMERA_TYPE + i],
-                const_cast<QWidget *>(camera_controls[i]));
+        add_row(camera_grid, int(i), FORM_LABELS[CAMERA_TYPE + i], camera_controls[i]);
     add_tip(camera_dropdown, QStringLiteral("Select sensor type"));
 
     // Control row: the two bordered buttons, then "Calculate" at the right.
@@ -262,6 +262,11 @@ QString AstroCalculator::_get(const QString &label) const
 
 night::ObservableText *AstroCalculator::value_of(Field field)
 {
+    return const_cast<night::ObservableText *>(std::as_const(*this).value_of(field));
+}
+
+const night::ObservableText *AstroCalculator::value_of(Field field) const
+{
     if (field < VAR_COUNT)
         return vars[field].second;
     switch (field) {
@@ -292,7 +297,7 @@ FormValues AstroCalculator::form_values() const
     FormValues form;
     for (std::size_t i = 0; i < FIELD_COUNT; ++i) {
         const auto field = static_cast<Field>(i);
-        form[field] = const_cast<AstroCalculator *>(this)->value_of(field)->get().toStdString();
+        form[field] = value_of(field)->get().toStdString();
     }
     return form;
 }

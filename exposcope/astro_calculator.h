@@ -60,6 +60,7 @@ public:
     exposcope::ResultTexts result_texts() const;
     // The observable value of an input.
     velmora::night::ObservableText *value_of(exposcope::Field field);
+    const velmora::night::ObservableText *value_of(exposcope::Field field) const;
 
     // The eight telescope-and-sensor values by key, in order (owned by the window).
     std::vector<std::pair<QString, velmora::night::ObservableText *>> vars;
