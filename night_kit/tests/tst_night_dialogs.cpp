@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,6 +119,59 @@ private slots:
         QVERIFY(night_open_file_name(nullptr, QStringLiteral("Load Profile"),
                                      { "JSON files (*.json)" }, QStringLiteral(".json"), dir.path())
                         .isEmpty());
+    }
+
+    // The file dialog's own questions come in night boxes; "No" and "OK" go back to it.
+    void file_dialog_questions_are_night_boxes()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile existing(dir.filePath(QStringLiteral("plan.json")));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.close();
+        QStringList asked;
+        const auto answer = [&asked](QDialogButtonBox::StandardButton button) {
+            when_shown([&asked, button](NightDialog *question) {
+                asked << question->windowTitle() + QLatin1Char('|')
+                                 + question->findChild<QLabel *>("message_text")->text();
+                QVERIFY(question->windowFlags() & Qt::FramelessWindowHint);
+                QCOMPARE(bright_pixels(question->grab().toImage()), 0);
+                question->findChild<QDialogButtonBox *>()->button(button)->click();
+            });
+        };
+        const auto choose = [](NightDialog *box, const char *name) {
+            auto *files = box->findChild<QFileDialog *>();
+            files->findChild<QLineEdit *>("fileNameEdit")->setText(QString::fromLatin1(name));
+            QMetaObject::invokeMethod(files, "accept");
+        };
+
+        when_shown([&](NightDialog *box) {
+            answer(QDialogButtonBox::No);
+            choose(box, "plan");
+            QVERIFY(box->isVisible());
+            answer(QDialogButtonBox::Yes);
+            choose(box, "plan");
+        });
+        QCOMPARE(night_save_file_name(nullptr, QStringLiteral("Save Profile"),
+                                      { "JSON files (*.json)" }, QStringLiteral(".json"),
+                                      dir.path()),
+                 dir.filePath(QStringLiteral("plan.json")));
+        const QString replace = QStringLiteral(
+                "Save Profile|plan.json already exists.\nDo you want to replace it?");
+        QCOMPARE(asked, QStringList({ replace, replace }));
+
+        asked.clear();
+        when_shown([&](NightDialog *box) {
+            answer(QDialogButtonBox::Ok);
+            choose(box, "missing.json");
+            QVERIFY(box->isVisible());
+            box->findChild<QFileDialog *>()->reject();
+        });
+        QVERIFY(night_open_file_name(nullptr, QStringLiteral("Load Profile"),
+                                     { "JSON files (*.json)" }, QStringLiteral(".json"), dir.path())
+                        .isEmpty());
+        QCOMPARE(asked, QStringList({ "Load Profile|missing.json\nFile not found.\nPlease verify "
+                                      "the correct file name was given." }));
     }
 
     void filters_keep_their_order()

@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -38,14 +39,54 @@ public:
     }
 };
 
+// A modal box with an icon, `text` and `buttons`; true when it was accepted (OK or Yes).
+bool message_box(QWidget *parent, MessageKind kind, const QString &title, const QString &text,
+                 QDialogButtonBox::StandardButtons buttons, QDialogButtonBox::StandardButton first);
+
+// Qt's file dialog asks its own questions (replace a file? a typed name that does not exist) in
+// standard message boxes with a window-manager frame, which is bright. These ask them in night
+// boxes instead, with Qt's words, and go back to the file dialog on "No" as Qt does.
+class NightFileDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        const QFileInfo info(files.isEmpty() ? QString() : files.first());
+        if (!files.isEmpty() && !info.isDir()) {
+            if (acceptMode() == AcceptSave && info.exists()) {
+                const QString question
+                        = QFileDialog::tr("%1 already exists.\nDo you want to replace it?");
+                if (!message_box(window(), MessageKind::Warning, windowTitle(),
+                                 question.arg(info.fileName()),
+                                 QDialogButtonBox::Yes | QDialogButtonBox::No,
+                                 QDialogButtonBox::No))
+                    return;
+            } else if (acceptMode() == AcceptOpen && fileMode() == ExistingFile && !info.exists()) {
+                const QString warning = QFileDialog::tr(
+                        "%1\nFile not found.\nPlease verify the correct file name was given.");
+                message_box(window(), MessageKind::Warning, windowTitle(),
+                            warning.arg(info.fileName()), QDialogButtonBox::Ok,
+                            QDialogButtonBox::Ok);
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
 QString file_dialog(QWidget *parent, bool save, const QString &title, const QStringList &filters,
                     const QString &default_extension, const QString &directory)
 {
     NightDialog box(parent, title);
     NightIconProvider icons;
-    auto *files = new QFileDialog(box.content(), title, directory);
+    auto *files = new NightFileDialog(box.content(), title, directory);
     files->setWindowFlags(Qt::Widget); // lives inside the night dialog
     files->setOption(QFileDialog::DontUseNativeDialog);
+    files->setOption(QFileDialog::DontConfirmOverwrite); // NightFileDialog asks instead
     files->setSizeGripEnabled(false); // the night dialog has the one grip
     files->setIconProvider(&icons);
     files->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -109,7 +150,10 @@ NightDialog::NightDialog(QWidget *parent, const QString &title)
     drag->add_source(m_title);
 }
 
-void night_message(QWidget *parent, MessageKind kind, const QString &title, const QString &text)
+namespace {
+
+bool message_box(QWidget *parent, MessageKind kind, const QString &title, const QString &text,
+                 QDialogButtonBox::StandardButtons buttons, QDialogButtonBox::StandardButton first)
 {
     NightDialog box(parent, title);
     QStyle::StandardPixmap which = QStyle::SP_MessageBoxInformation;
@@ -132,13 +176,24 @@ void night_message(QWidget *parent, MessageKind kind, const QString &title, cons
     row->addWidget(icon);
     row->addWidget(label, 1);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, box.content());
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    auto *button_box = new QDialogButtonBox(buttons, box.content());
+    QObject::connect(button_box, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(button_box, &QDialogButtonBox::rejected, &box, &QDialog::reject);
     auto *layout = box.content()->layout();
     static_cast<QVBoxLayout *>(layout)->addLayout(row);
-    layout->addWidget(buttons);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    box.exec();
+    layout->addWidget(button_box);
+    if (QPushButton *button = button_box->button(first)) {
+        button->setDefault(true);
+        button->setFocus();
+    }
+    return box.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+void night_message(QWidget *parent, MessageKind kind, const QString &title, const QString &text)
+{
+    message_box(parent, kind, title, text, QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 }
 
 QString night_save_file_name(QWidget *parent, const QString &title, const QStringList &filters,

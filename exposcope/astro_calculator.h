@@ -1,0 +1,102 @@
+#pragma once
+
+#include "astro_form.h"
+#include "observable_text.h"
+#include "title_frame.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <utility>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class ToolTip;
+
+namespace velmora::night {
+class CustomDropdown;
+}
+
+// exposcope's main window: telescope, sensor, camera and sky parameters in; aperture, field of
+// view, pixel scale, seeing, a recommended sub-exposure and limiting magnitudes out; profiles
+// saved and loaded, results exported as text, CSV or JSON.
+class AstroCalculator : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int SPLASH_DURATION = 1200; // ms before the form is built
+
+    // Hidden at once; starts the night-safe start-up and builds the form after SPLASH_DURATION.
+    explicit AstroCalculator(QWidget *parent = nullptr);
+
+    // Builds and shows the framed window with its form (run once, by the start-up timer).
+    void _show_main();
+    // Builds the form into `parent`.
+    void _create_widgets(QWidget *parent);
+
+    // The camera rule: ISO for a colour camera, gain and offset for "Monochrome".
+    void _update_fields();
+    // The filter rule: the bandwidth entry only with a filter.
+    void _filter_toggle();
+
+    // The text of the telescope-and-sensor value with that key.
+    QString _get(const QString &label) const;
+
+    // "Calculate": the ten results from the form, or the "Error" box (the results stay).
+    void calculate();
+    // "Save Profile", "Load Profile", "Browse..." and "Save Results".
+    void save_profile();
+    void load_profile();
+    void browse_output();
+    void save_results();
+
+    void minimize_to_dock(const QString &title);
+
+    // The form's values as plain texts, and the results as they stand.
+    exposcope::FormValues form_values() const;
+    exposcope::ResultTexts result_texts() const;
+    // The observable value of an input.
+    velmora::night::ObservableText *value_of(exposcope::Field field);
+    const velmora::night::ObservableText *value_of(exposcope::Field field) const;
+
+    // The eight telescope-and-sensor values by key, in order (owned by the window).
+    std::vector<std::pair<QString, velmora::night::ObservableText *>> vars;
+    velmora::night::ObservableText camera_type;
+    velmora::night::ObservableText iso_var;
+    velmora::night::ObservableText gain_var;
+    velmora::night::ObservableText offset_var;
+    velmora::night::ObservableText bortle_var;
+    velmora::night::ObservableText binning_var;
+    velmora::night::ObservableText filter_type;
+    velmora::night::ObservableText filter_bw;
+    velmora::night::ObservableText seeing_var;
+    velmora::night::ObservableText out_path;
+    // The ten result texts by label, in order (owned by the window).
+    std::vector<std::pair<QString, velmora::night::ObservableText *>> result_vars;
+
+    // Built by _create_widgets; null before.
+    QLineEdit *iso_entry = nullptr;
+    QLineEdit *gain_entry = nullptr;
+    QLineEdit *offset_entry = nullptr;
+    QLineEdit *filter_entry = nullptr;
+    QLineEdit *out_entry = nullptr;
+    std::vector<QLineEdit *> var_entries;
+    velmora::night::CustomDropdown *camera_dropdown = nullptr;
+    velmora::night::CustomDropdown *bortle_dropdown = nullptr;
+    velmora::night::CustomDropdown *binning_dropdown = nullptr;
+    velmora::night::CustomDropdown *filter_dropdown = nullptr;
+    velmora::night::CustomDropdown *seeing_dropdown = nullptr;
+    std::vector<QLabel *> result_labels;
+    QPushButton *load_button = nullptr;
+    QPushButton *save_profile_button = nullptr;
+    QPushButton *calculate_button = nullptr;
+    QPushButton *browse_button = nullptr;
+    QPushButton *save_results_button = nullptr;
+    std::vector<ToolTip *> tool_tips;
+
+    velmora::night::NightFrame frame;
+    QPointer<QWidget> dock_bar;
+};

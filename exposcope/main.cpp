@@ -1,0 +1,17 @@
+#include "astro_calculator.h"
+#include "night_startup.h"
+#include "night_style.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    velmora::night::prepare_night_application();
+    QApplication app(argc, argv);
+    velmora::night::install_night_look(velmora::night::NightVariant::Exposcope);
+
+    auto *window = new AstroCalculator;
+    // The program ends when its main window is destroyed, whatever else is still open.
+    QObject::connect(window, &QObject::destroyed, &app, &QApplication::quit);
+    return app.exec();
+}

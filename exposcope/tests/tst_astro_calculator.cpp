@@ -1,0 +1,661 @@
+#include "astro_calculation.h"
+#include "astro_calculator.h"
+#include "astro_files.h"
+#include "custom_dropdown.h"
+#include "dock.h"
+#include "night_style.h"
+#include "quiet_offscreen.h"
+#include "tool_tip.h"
+#include "widget_fixture.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <QTest>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace night = velmora::night;
+using namespace exposcope;
+
+namespace {
+
+// Handles the modal dialogs that open next, one handler each, in order.
+class ModalScript : public QObject
+{
+public:
+    using Handler = std::function<void(QDialog *)>;
+
+    explicit ModalScript(std::initializer_list<Handler> handlers)
+        : m_handlers(handlers)
+    {
+        QTimer::singleShot(10, this, [this] { poll(); });
+    }
+
+    bool done() const { return m_handlers.empty(); }
+
+private:
+    void poll()
+    {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (dialog && dialog != m_last && dialog->isVisible()) {
+            m_last = dialog;
+            const Handler handler = m_handlers.front();
+            m_handlers.pop_front();
+            handler(dialog);
+        }
+        if (!m_handlers.empty())
+            QTimer::singleShot(10, this, [this] { poll(); });
+    }
+
+    std::deque<Handler> m_handlers;
+    QPointer<QDialog> m_last;
+};
+
+struct Box
+{
+    QString title;
+    QString text;
+};
+
+// Reads a message box into `box` and closes it.
+ModalScript::Handler read_box(Box *box)
+{
+    return [box](QDialog *dialog) {
+        box->title = dialog->windowTitle();
+        if (auto *text = dialog->findChild<QLabel *>(QStringLiteral("message_text")))
+            box->text = text->text();
+        dialog->accept();
+    };
+}
+
+// Picks `path` in a file dialog, or cancels it when the path is empty.
+ModalScript::Handler choose_file(const QString &path, QString *title = nullptr)
+{
+    return [path, title](QDialog *dialog) {
+        if (title)
+            *title = dialog->windowTitle();
+        auto *files = dialog->findChild<QFileDialog *>();
+        if (!files || path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        files->selectFile(path);
+        QMetaObject::invokeMethod(files, "accept");
+    };
+}
+
+QByteArray file_bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void write_file(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray bytes_of(const std::string &text)
+{
+    return QByteArray(text.data(), int(text.size()));
+}
+
+// Red pixels inside an entry, its 1-pixel ring and padding left out.
+int text_pixels(QWidget *entry)
+{
+    const QImage image = entry->grab().toImage();
+    return velmora::night::test::lit_pixels(image, image.rect().adjusted(3, 3, -3, -3));
+}
+
+} // namespace
+
+class TestAstroCalculator : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void starts_hidden_and_builds_the_form_after_the_splash();
+    void enable_rules_data();
+    void enable_rules();
+    void rules_run_on_every_write();
+    void dropdowns_pick_and_show_any_text();
+    void tool_tip_position();
+    void form_tool_tips();
+    void form_fields_carry_their_labels();
+    void calculate_and_keep_results_on_error();
+    void profile_save_and_load();
+    void failed_load_changes_nothing_data();
+    void failed_load_changes_nothing();
+    void save_results_rules();
+    void calc_tool_matches_save_results_data();
+    void calc_tool_matches_save_results();
+    void minimise_glyph_docks();
+
+private:
+    std::unique_ptr<AstroCalculator> built_app();
+    QTemporaryDir m_dir;
+};
+
+void TestAstroCalculator::initTestCase()
+{
+    quiet_offscreen_warnings();
+    night::install_night_look(night::NightVariant::Exposcope);
+    QVERIFY(m_dir.isValid());
+}
+
+void TestAstroCalculator::cleanup()
+{
+    velmora::night::test::delete_top_level_windows();
+}
+
+// A window whose form is built at once rather than after the splash.
+std::unique_ptr<AstroCalculator> TestAstroCalculator::built_app()
+{
+    auto app = std::make_unique<AstroCalculator>();
+    app->setAttribute(Qt::WA_DeleteOnClose, false);
+    app->_show_main();
+    QApplication::setActiveWindow(app.get());
+    return app;
+}
+
+void TestAstroCalculator::starts_hidden_and_builds_the_form_after_the_splash()
+{
+    AstroCalculator app;
+    app.setAttribute(Qt::WA_DeleteOnClose, false);
+    QVERIFY(!app.isVisible());
+    QVERIFY(!app.iso_entry);
+    QTest::qWait(AstroCalculator::SPLASH_DURATION - 300);
+    QVERIFY(!app.iso_entry);
+    QTRY_VERIFY_WITH_TIMEOUT(app.iso_entry && app.isVisible(), 2000);
+
+    // Defaults, and the rules applied: ISO and bandwidth disabled and blank, with their values.
+    for (std::size_t i = 0; i < VAR_COUNT; ++i)
+        QCOMPARE(app.var_entries[i]->text(), QString::fromUtf8(DEFAULTS[i]));
+    QCOMPARE(app.camera_dropdown->text_label()->text(), QStringLiteral("Monochrome"));
+    QCOMPARE(app.seeing_dropdown->text_label()->text(), QStringLiteral("Unknown"));
+    QVERIFY(!app.iso_entry->isEnabled());
+    QVERIFY(!app.filter_entry->isEnabled());
+    QVERIFY(app.gain_entry->isEnabled() && app.offset_entry->isEnabled());
+    QCOMPARE(app.iso_var.get(), QStringLiteral("1600"));
+    QCOMPARE(app.filter_bw.get(), QStringLiteral("7"));
+    QCOMPARE(text_pixels(app.iso_entry), 0);
+    QCOMPARE(text_pixels(app.filter_entry), 0);
+    QVERIFY(text_pixels(app.gain_entry) > 0);
+    for (QLabel *result : app.result_labels)
+        QVERIFY(result->text().isEmpty());
+
+    // Its own size, fixed, centred (a window taller than the screen goes above its top).
+    QCOMPARE(app.size(), app.sizeHint());
+    QCOMPARE(app.minimumSize(), app.maximumSize());
+    const QSize screen = app.screen()->size();
+    const auto half = [](int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); };
+    QCOMPARE(app.pos(),
+             QPoint(half(screen.width() - app.width()), half(screen.height() - app.height())));
+}
+
+void TestAstroCalculator::enable_rules_data()
+{
+    QTest::addColumn<QString>("camera");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("iso");
+    QTest::addColumn<bool>("mono");
+    QTest::addColumn<bool>("bandwidth");
+    QTest::newRow("colour, H-alpha")
+            << "Color (Bayer)" << QString::fromUtf8("H\u03b1") << true << false << true;
+    QTest::newRow("mono, OIII") << "Monochrome"
+                                << "OIII" << false << true << true;
+    QTest::newRow("another camera, SII") << "Infrared"
+                                         << "SII" << true << false << true;
+    QTest::newRow("lower-case mono, none") << "monochrome"
+                                           << "None" << true << false << false;
+    QTest::newRow("a filter not offered") << "Monochrome"
+                                          << "none" << false << true << true;
+}
+
+void TestAstroCalculator::enable_rules()
+{
+    QFETCH(QString, camera);
+    QFETCH(QString, filter);
+    QFETCH(bool, iso);
+    QFETCH(bool, mono);
+    QFETCH(bool, bandwidth);
+    auto app = built_app();
+    app->camera_type.set(camera);
+    app->filter_type.set(filter);
+    QCOMPARE(app->iso_entry->isEnabled(), iso);
+    QCOMPARE(app->gain_entry->isEnabled(), mono);
+    QCOMPARE(app->offset_entry->isEnabled(), mono);
+    QCOMPARE(app->filter_entry->isEnabled(), bandwidth);
+    // An enabled entry shows its value; a disabled one is blank and keeps it.
+    QCOMPARE(text_pixels(app->iso_entry) > 0, iso);
+    QCOMPARE(text_pixels(app->filter_entry) > 0, bandwidth);
+    QCOMPARE(app->iso_entry->text(), QStringLiteral("1600"));
+    QCOMPARE(app->filter_entry->text(), QStringLiteral("7"));
+    QCOMPARE(app->form_values()[ISO], std::string("1600"));
+}
+
+// A write of the text already held runs the rule again.
+void TestAstroCalculator::rules_run_on_every_write()
+{
+    auto app = built_app();
+    app->iso_entry->setEnabled(true);
+    app->filter_entry->setEnabled(true);
+    app->camera_type.set(QStringLiteral("Monochrome"));
+    app->filter_type.set(QStringLiteral("None"));
+    QVERIFY(!app->iso_entry->isEnabled());
+    QVERIFY(!app->filter_entry->isEnabled());
+}
+
+void TestAstroCalculator::dropdowns_pick_and_show_any_text()
+{
+    auto app = built_app();
+    const auto pick = [](night::CustomDropdown *dropdown, int row) {
+        QTest::mouseClick(dropdown->text_label(), Qt::LeftButton);
+        QVERIFY(dropdown->is_open());
+        QListWidget *list = dropdown->list();
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(!dropdown->is_open());
+    };
+    pick(app->camera_dropdown, 0);
+    QCOMPARE(app->camera_type.get(), QStringLiteral("Color (Bayer)"));
+    QVERIFY(app->iso_entry->isEnabled());
+    QVERIFY(!app->gain_entry->isEnabled());
+    pick(app->filter_dropdown, 1);
+    QCOMPARE(app->filter_type.get(), QString::fromUtf8("H\u03b1"));
+    QVERIFY(app->filter_entry->isEnabled());
+    pick(app->filter_dropdown, 0);
+    QVERIFY(!app->filter_entry->isEnabled());
+    QCOMPARE(app->filter_bw.get(), QStringLiteral("7"));
+
+    // The seeing list: 21 texts, as wide as the control, 280 pixels high.
+    night::CustomDropdown *seeing = app->seeing_dropdown;
+    QCOMPARE(seeing->choices().size(), 21);
+    QCOMPARE(seeing->choices().first(), QStringLiteral("Unknown"));
+    QCOMPARE(seeing->choices().last(), QStringLiteral("10.0"));
+    QTest::mouseClick(seeing->arrow_label(), Qt::LeftButton);
+    QCOMPARE(seeing->popup()->size(), QSize(seeing->width(), 280));
+    QTest::mouseClick(seeing->arrow_label(), Qt::LeftButton);
+    QVERIFY(!seeing->is_open());
+
+    // A text that is no choice shows as it is.
+    app->binning_var.set(QStringLiteral("8"));
+    QCOMPARE(app->binning_dropdown->text_label()->text(), QStringLiteral("8"));
+}
+
+void TestAstroCalculator::tool_tip_position()
+{
+    QWidget control(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    control.setGeometry(100, 200, 80, 24);
+    control.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&control));
+    QCOMPARE(control.mapToGlobal(QPoint(0, 0)), QPoint(100, 200));
+
+    ToolTip tip(&control, QStringLiteral("Enter your f-stop"));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(&control, &enter);
+    QVERIFY(tip.tipwindow);
+    QCOMPARE(tip.tipwindow->pos(), QPoint(120, 229));
+    QVERIFY(tip.tipwindow->isVisible());
+    QVERIFY(tip.tipwindow->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(qobject_cast<QLabel *>(tip.tipwindow.data())->text(),
+             QStringLiteral("Enter your f-stop"));
+    const QImage look = tip.tipwindow->grab().toImage();
+    QCOMPARE(velmora::night::test::bright_pixels(look), 0);
+    QVERIFY(velmora::night::test::lit_pixels(look, look.rect()) > 0);
+
+    // One tip window at a time; leaving closes and forgets it.
+    QPointer<QWidget> first = tip.tipwindow;
+    QApplication::sendEvent(&control, &enter);
+    QCOMPARE(tip.tipwindow, first);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&control, &leave);
+    QVERIFY(!tip.tipwindow);
+    QTRY_VERIFY(!first);
+
+    ToolTip empty(&control, QString());
+    empty.show();
+    QVERIFY(!empty.tipwindow);
+}
+
+void TestAstroCalculator::form_tool_tips()
+{
+    auto app = built_app();
+    QStringList texts;
+    for (ToolTip *tip : app->tool_tips)
+        texts << tip->text;
+    QCOMPARE(texts,
+             QStringList({ "Enter your focal length (mm)", "Enter your barlow multiplier",
+                           "Enter your sensor width (mm)", "Enter your sensor height (mm)",
+                           "Enter your resolution width (px)", "Enter your resolution height (px)",
+                           QString::fromUtf8("Enter your pixel size (\u03bcm)"),
+                           "Enter your f-stop", "Select sensor type" }));
+    QCOMPARE(app->tool_tips.back()->widget, app->camera_dropdown);
+
+    QLineEdit *fstop = app->var_entries[F_STOP];
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(fstop, &enter);
+    ToolTip *tip = app->tool_tips[F_STOP];
+    QVERIFY(tip->tipwindow);
+    QCOMPARE(tip->tipwindow->pos(),
+             fstop->mapToGlobal(QPoint(0, 0)) + QPoint(20, fstop->height() + 5));
+}
+
+void TestAstroCalculator::form_fields_carry_their_labels()
+{
+    auto app = built_app();
+    QList<QWidget *> controls;
+    for (QLineEdit *entry : app->var_entries)
+        controls << entry;
+    controls << app->camera_dropdown << app->iso_entry << app->gain_entry << app->offset_entry
+             << app->bortle_dropdown << app->binning_dropdown << app->filter_dropdown
+             << app->filter_entry << app->seeing_dropdown;
+    QCOMPARE(controls.size(), int(FIELD_COUNT));
+    for (std::size_t i = 0; i < FIELD_COUNT; ++i) {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(controls[int(i)]);
+        QVERIFY(a);
+        QCOMPARE(a->text(QAccessible::Name), QString::fromUtf8(FORM_LABELS[i]));
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(app->out_entry)->text(QAccessible::Name),
+             QStringLiteral("Output File:"));
+}
+
+void TestAstroCalculator::calculate_and_keep_results_on_error()
+{
+    auto app = built_app();
+    app->filter_type.set(QString::fromUtf8("H\u03b1"));
+    app->seeing_var.set(QStringLiteral("2.0"));
+    QTest::mouseClick(app->calculate_button, Qt::LeftButton);
+    QStringList shown;
+    for (QLabel *label : app->result_labels)
+        shown << label->text();
+    const QStringList expected
+            = { "71.43", "350.0", "2.897", "2.193", "2.24", "2.00", "0.9", "884", "10.7", "19.0" };
+    QCOMPARE(shown, expected);
+
+    app->vars[FOCAL_LENGTH].second->set(QStringLiteral("35O"));
+    Box box;
+    ModalScript script { read_box(&box) };
+    QTest::mouseClick(app->calculate_button, Qt::LeftButton);
+    QVERIFY(script.done());
+    QCOMPARE(box.title, QStringLiteral("Error"));
+    QCOMPARE(
+            box.text,
+            QStringLiteral("Focal Length (mm): could not convert text to a decimal number: '35O'"));
+    QCOMPARE(app->result_labels[0]->text(), QStringLiteral("71.43"));
+    QCOMPARE(app->_get(QStringLiteral("Focal Length (mm)")), QStringLiteral("35O"));
+}
+
+void TestAstroCalculator::profile_save_and_load()
+{
+    auto app = built_app();
+    const QString path = m_dir.filePath(QStringLiteral("saved_profile.json"));
+    app->seeing_var.set(QStringLiteral("Unknown"));
+    app->iso_var.set(QStringLiteral("800"));
+    QString title;
+    Box saved;
+    {
+        ModalScript script { choose_file(path, &title), read_box(&saved) };
+        app->save_profile();
+        QVERIFY(script.done());
+    }
+    QCOMPARE(title, QStringLiteral("Save Profile"));
+    QCOMPARE(saved.title, QStringLiteral("Saved"));
+    QCOMPARE(saved.text, QStringLiteral("Profile saved to ") + path);
+    QCOMPARE(file_bytes(path), bytes_of(profile_file_text(app->form_values())));
+
+    // A profile holding only a filter type and a camera type changes those and their rules.
+    const QString partial = m_dir.filePath(QStringLiteral("partial.json"));
+    write_file(partial, R"j({"Filter Type": "OIII", "Camera Type": "Color (Bayer)", "ISO": ""})j");
+    FormValues expected = app->form_values();
+    expected[FILTER_TYPE] = "OIII";
+    expected[CAMERA_TYPE] = "Color (Bayer)";
+    Box loaded;
+    {
+        ModalScript script { choose_file(partial, &title), read_box(&loaded) };
+        app->load_profile();
+        QVERIFY(script.done());
+    }
+    QCOMPARE(title, QStringLiteral("Load Profile"));
+    QCOMPARE(loaded.title, QStringLiteral("Loaded"));
+    QCOMPARE(loaded.text, QStringLiteral("Profile loaded from ") + partial);
+    QCOMPARE(app->form_values().values, expected.values);
+    QVERIFY(app->filter_entry->isEnabled());
+    QVERIFY(app->iso_entry->isEnabled());
+    QCOMPARE(app->iso_entry->text(), QStringLiteral("800"));
+    QCOMPARE(app->filter_dropdown->text_label()->text(), QStringLiteral("OIII"));
+
+    // The saved profile brings the rest back; its empty seeing is "Unknown" again.
+    app->seeing_var.set(QStringLiteral("4.5"));
+    {
+        ModalScript script { choose_file(path), read_box(&loaded) };
+        app->load_profile();
+        QVERIFY(script.done());
+    }
+    QCOMPARE(app->seeing_var.get(), QStringLiteral("Unknown"));
+    QCOMPARE(app->camera_type.get(), QStringLiteral("Monochrome"));
+    QVERIFY(!app->iso_entry->isEnabled());
+    QVERIFY(!app->filter_entry->isEnabled());
+
+    // Cancelled dialogs do nothing and show nothing.
+    const FormValues before = app->form_values();
+    {
+        ModalScript script { choose_file(QString()) };
+        app->load_profile();
+        QVERIFY(script.done());
+    }
+    {
+        ModalScript script { choose_file(QString()) };
+        app->save_profile();
+        QVERIFY(script.done());
+    }
+    QCOMPARE(app->form_values().values, before.values);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestAstroCalculator::failed_load_changes_nothing_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not JSON") << QByteArray(R"j({"Filter Type": "OIII", )j")
+                              << "Not a valid JSON file: ";
+    QTest::newRow("a list") << QByteArray(R"j([{"Filter Type": "OIII"}])j")
+                            << "Not a profile: the file holds JSON array, not an object";
+    QByteArray huge(int(MAX_PROFILE_BYTES), ' ');
+    huge.append(R"j({"Filter Type": "OIII"})j");
+    QTest::newRow("too large") << huge << "The file is too large for a profile";
+}
+
+void TestAstroCalculator::failed_load_changes_nothing()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    auto app = built_app();
+    const QString path = m_dir.filePath(QStringLiteral("bad.json"));
+    write_file(path, content);
+    const FormValues before = app->form_values();
+    Box box;
+    ModalScript script { choose_file(path), read_box(&box) };
+    app->load_profile();
+    QVERIFY(script.done());
+    QCOMPARE(box.title, QStringLiteral("Load Error"));
+    QVERIFY2(box.text.startsWith(message), qPrintable(box.text));
+    QCOMPARE(app->form_values().values, before.values);
+    QVERIFY(!app->filter_entry->isEnabled());
+}
+
+void TestAstroCalculator::save_results_rules()
+{
+    auto app = built_app();
+    const auto save = [&](const QString &out) {
+        app->out_path.set(out);
+        Box box;
+        ModalScript script { read_box(&box) };
+        app->save_results();
+        return box;
+    };
+
+    Box box = save(QStringLiteral("  \t "));
+    QCOMPARE(box.title, QStringLiteral("No Output File"));
+    QCOMPARE(box.text, QStringLiteral("Specify an output file path."));
+
+    for (const char *name : { "plan.dat", "plan", ".txt" }) {
+        const QString path = m_dir.filePath(QString::fromLatin1(name));
+        box = save(path);
+        QCOMPARE(box.title, QStringLiteral("Save Error"));
+        QCOMPARE(box.text, QStringLiteral("Unsupported file extension"));
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // Before the first calculation: every result empty. Blanks around the path are dropped and
+    // the upper-case extension counts.
+    const QString plan = m_dir.filePath(QStringLiteral("plan.TXT"));
+    box = save(QStringLiteral("  ") + plan + QStringLiteral(" "));
+    QCOMPARE(box.title, QStringLiteral("Saved"));
+    QCOMPARE(box.text, QStringLiteral("Results saved to ") + plan);
+    QCOMPARE(file_bytes(plan), bytes_of(text_export(app->form_values(), ResultTexts {})));
+
+    // The results of the last successful calculation, even with the inputs changed since.
+    QTest::mouseClick(app->calculate_button, Qt::LeftButton);
+    const ResultTexts results = app->result_texts();
+    app->vars[F_STOP].second->set(QStringLiteral("8"));
+    const QString csv = m_dir.filePath(QStringLiteral("plan.csv"));
+    box = save(csv);
+    QCOMPARE(box.title, QStringLiteral("Saved"));
+    QCOMPARE(file_bytes(csv), bytes_of(csv_export(app->form_values(), results)));
+
+    // A file that can't be written: the box names the failure, nothing is left behind.
+    const QString nowhere = m_dir.filePath(QStringLiteral("no/such/folder/plan.json"));
+    box = save(nowhere);
+    QCOMPARE(box.title, QStringLiteral("Save Error"));
+    QVERIFY2(box.text.startsWith(QStringLiteral("Cannot write ") + nowhere), qPrintable(box.text));
+    QVERIFY(!QFile::exists(nowhere));
+
+    // Browse sets the output path; cancelled, it keeps it.
+    const QString chosen = m_dir.filePath(QStringLiteral("chosen.json"));
+    QString title;
+    {
+        ModalScript script { choose_file(chosen, &title) };
+        app->browse_output();
+        QVERIFY(script.done());
+    }
+    QCOMPARE(title, QStringLiteral("Select Output File"));
+    QCOMPARE(app->out_path.get(), chosen);
+    QCOMPARE(app->out_entry->text(), chosen);
+    QVERIFY(!QFile::exists(chosen)); // nothing written yet
+    {
+        ModalScript script { choose_file(QString()) };
+        app->browse_output();
+        QVERIFY(script.done());
+    }
+    QCOMPARE(app->out_path.get(), chosen);
+}
+
+void TestAstroCalculator::calc_tool_matches_save_results_data()
+{
+    QTest::addColumn<QByteArray>("profile");
+    QTest::newRow("empty profile") << QByteArray("{}");
+    QTest::newRow("H-alpha, seeing, Bortle 9")
+            << QByteArray(R"j({"Filter Type": "H\u03b1", "Filter Bandwidth": "3", "Seeing": "1.5",
+                              "Bortle": "9", "Binning": "2", "Pixel Size (\u03bcm)": "2.4"})j");
+    QTest::newRow("odd texts") << QByteArray(
+            R"j({"Camera Type": "Color, \"OSC\"", "ISO": "", "Gain": 139, "Offset": null,
+                "Resolution Width (px)": "6248\n", "Seeing": "", "Extra": "x",
+                "Focal Length (mm)": " 2.5e2 ", "F-Stop": "-5", "Barlow Multiplier": "-2"})j");
+    QTest::newRow("focal length that fails") << QByteArray(R"j({"Focal Length (mm)": "12 mm"})j");
+    QTest::newRow("bandwidth zero")
+            << QByteArray(R"j({"Filter Type": "SII", "Filter Bandwidth": 0})j");
+    QTest::newRow("not a profile") << QByteArray(R"j(["Seeing"])j");
+}
+
+// The command-line tool writes what the window's "Save Results" writes, and fails with what its
+// boxes say.
+void TestAstroCalculator::calc_tool_matches_save_results()
+{
+    QFETCH(QByteArray, profile);
+    const QString profile_path = m_dir.filePath(QStringLiteral("calc_profile.json"));
+    write_file(profile_path, profile);
+
+    auto app = built_app();
+    Box load_box;
+    {
+        ModalScript script { choose_file(profile_path), read_box(&load_box) };
+        app->load_profile();
+        QVERIFY(script.done());
+    }
+    Box calc_box;
+    if (load_box.title == QLatin1String("Loaded")) {
+        ModalScript script { read_box(&calc_box) };
+        QTest::mouseClick(app->calculate_button, Qt::LeftButton);
+        if (!calc_box.title.isEmpty())
+            QCOMPARE(calc_box.title, QStringLiteral("Error"));
+    }
+    const QString failure
+            = load_box.title == QLatin1String("Load Error") ? load_box.text : calc_box.text;
+
+    for (const char *format : { "txt", "csv", "json" }) {
+        QProcess tool;
+        tool.start(QStringLiteral(EXPOSCOPE_CALC), { profile_path, QString::fromLatin1(format) });
+        QVERIFY(tool.waitForFinished(10000));
+        const QByteArray out = tool.readAllStandardOutput();
+        const QByteArray err = tool.readAllStandardError();
+        if (!failure.isEmpty()) {
+            QCOMPARE(tool.exitCode(), 2);
+            QVERIFY(out.isEmpty());
+            QCOMPARE(QString::fromUtf8(err), failure + QLatin1Char('\n'));
+            continue;
+        }
+        QCOMPARE(tool.exitCode(), 0);
+        QVERIFY(err.isEmpty());
+        const QString path = m_dir.filePath(QStringLiteral("window.") + QLatin1String(format));
+        app->out_path.set(path);
+        Box saved;
+        ModalScript script { read_box(&saved) };
+        app->save_results();
+        QCOMPARE(saved.title, QStringLiteral("Saved"));
+        QCOMPARE(out, file_bytes(path));
+    }
+
+    // Without a format the text export.
+    if (failure.isEmpty()) {
+        QProcess tool;
+        tool.start(QStringLiteral(EXPOSCOPE_CALC), { profile_path });
+        QVERIFY(tool.waitForFinished(10000));
+        QCOMPARE(tool.readAllStandardOutput(), file_bytes(m_dir.filePath("window.txt")));
+    }
+}
+
+void TestAstroCalculator::minimise_glyph_docks()
+{
+    auto app = built_app();
+    app->show();
+    QTest::mousePress(app->frame.minimize_glyph, Qt::LeftButton);
+    QVERIFY(!app->isVisible());
+    QVERIFY(app->dock_bar);
+    auto *title = app->dock_bar->findChild<QLabel *>(QString::fromLatin1(night::DOCK_TITLE_NAME));
+    QVERIFY(title);
+    QCOMPARE(title->text(), QStringLiteral("Exposure Calculator"));
+    QCOMPARE(app->dock_bar->geometry().left(), 282);
+}
+
+QTEST_MAIN(TestAstroCalculator)
+#include "tst_astro_calculator.moc"

@@ -1,0 +1,62 @@
+#include "tool_tip.h"
+
+#include "night_style.h"
+#include "palette.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QWidget>
+
+namespace night = velmora::night;
+
+ToolTip::ToolTip(QWidget *widget_, const QString &text_)
+    : QObject(widget_)
+    , widget(widget_)
+    , text(text_)
+{
+    widget->installEventFilter(this);
+}
+
+void ToolTip::show(QEvent *)
+{
+    if (tipwindow || text.isEmpty())
+        return;
+    // A tool-tip window has no window-manager frame. It is a child of the control, so it goes
+    // with the main window, and black before its first frame.
+    auto *label = new QLabel(text, widget, Qt::ToolTip | Qt::FramelessWindowHint);
+    label->setObjectName(QStringLiteral("exposcope_tip"));
+    label->setAttribute(Qt::WA_ShowWithoutActivating);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, QColor(night::BLACK));
+    palette.setColor(QPalette::WindowText, QColor(night::PURE_RED));
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+    label->setFont(night::night_font(QStringLiteral("Segoe UI"), 8, false));
+    label->setStyleSheet(QStringLiteral("#exposcope_tip { color: %1; background-color: %2; "
+                                        "border: 1px solid %2; padding: 2px 4px; }")
+                                 .arg(QLatin1String(night::PURE_RED), QLatin1String(night::BLACK)));
+    label->adjustSize();
+    label->move(tip_position(widget->mapToGlobal(QPoint(0, 0)), widget->height()));
+    label->show();
+    tipwindow = label;
+}
+
+void ToolTip::hide(QEvent *)
+{
+    if (!tipwindow)
+        return;
+    tipwindow->hide();
+    tipwindow->deleteLater();
+    tipwindow = nullptr;
+}
+
+bool ToolTip::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == widget) {
+        if (event->type() == QEvent::Enter)
+            show(event);
+        else if (event->type() == QEvent::Leave || event->type() == QEvent::Hide)
+            hide(event);
+    }
+    return QObject::eventFilter(watched, event);
+}
