@@ -191,6 +191,52 @@ private slots:
         QCOMPARE(w.closed, 0);
     }
 
+    void trailstop_glyph_drag_moves_the_window_with_the_pointer_only()
+    {
+        // Once the pointer is off the button, the button passes the move on to the bar; the
+        // window must move by it once, not again from the bar.
+        Framed w(Trail);
+        const QPoint start = w.pos();
+        auto *glyph = qobject_cast<QPushButton *>(w.frame.close_glyph);
+        const QPoint at = glyph->rect().center();
+        const QPoint global_at = glyph->mapToGlobal(at);
+        QTest::mousePress(glyph, Qt::LeftButton, {}, at);
+        const QPoint steps[] = { { -40, 30 }, { -80, 50 }, { -60, 20 }, { 15, -10 } };
+        for (const QPoint &step : steps) {
+            // The pointer's place on the screen, as the window system reports it.
+            const QPoint global = global_at + step;
+            QMouseEvent move(QEvent::MouseMove, glyph->mapFromGlobal(global), global, Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(glyph, &move);
+            QCOMPARE(w.pos(), start + step);
+        }
+        QCOMPARE(w.closed, 0);
+        QTest::mouseRelease(glyph, Qt::LeftButton, {}, at);
+        QCOMPARE(w.closed, 1); // released over itself: a click
+    }
+
+    void trailstop_glyph_drag_with_a_lagging_event_position()
+    {
+        // The window system reports the pointer within the window as it was before the last
+        // move had reached the screen: only the screen position is to be trusted.
+        Framed w(Trail);
+        const QPoint start = w.pos();
+        QWidget *title = w.frame.title;
+        const QPoint at(30, 5);
+        QTest::mousePress(title, Qt::LeftButton, {}, at);
+        const QPoint global = title->mapToGlobal(at);
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint pointer = global + step * QPoint(10, 6);
+            // The local position is relative to the window's place one move ago.
+            const QPoint stale = at + QPoint(10, 6) * (step == 1 ? 1 : 2);
+            QMouseEvent move(QEvent::MouseMove, stale, pointer, Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(title, &move);
+            QCOMPARE(w.pos(), start + step * QPoint(10, 6));
+        }
+        QTest::mouseRelease(title, Qt::LeftButton, {}, at);
+    }
+
     void exposcope_drag_follows_the_pointer_on_the_screen()
     {
         Framed w(Expo);

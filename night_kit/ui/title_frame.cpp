@@ -130,9 +130,15 @@ void TitleDrag::do_move(QMouseEvent *event)
     case DragMethod::NativeWithFallback:
         target = pointer_anchored_drag(event->globalPos(), *m_press);
         break;
-    case DragMethod::ItemRelative:
-        target = item_relative_drag(m_window->pos(), event->pos(), *m_press);
+    case DragMethod::ItemRelative: {
+        // The pointer in the pressed item, from its place on the screen: the event's own position
+        // is relative to where the window system had the window when the pointer moved, which
+        // lags behind a window just moved.
+        const QPoint in_item
+                = m_source ? m_source->mapFromGlobal(event->globalPos()) : event->pos();
+        target = item_relative_drag(m_window->pos(), in_item, *m_press);
         break;
+    }
     case DragMethod::ScreenDelta:
         target = screen_delta_drag(m_window->pos(), m_last_global, event->globalPos());
         m_last_global = event->globalPos();
@@ -156,17 +162,23 @@ bool TitleDrag::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
         if (mouse->button() != Qt::LeftButton)
             return false;
+        m_source = static_cast<QWidget *>(watched);
         start_move(mouse);
         return !pass_on;
     case QEvent::MouseMove:
         if (!(mouse->buttons() & Qt::LeftButton))
             return false;
+        // A move that the pressed item passes on to its parent (a button does, once the pointer
+        // has left it) reaches the bar as well; the drag has been moved by it already.
+        if (m_source && watched != m_source)
+            return true;
         do_move(mouse);
         return !pass_on;
     default:
-        if (mouse->button() == Qt::LeftButton) {
+        if (mouse->button() == Qt::LeftButton && (!m_source || watched == m_source)) {
             m_press.reset();
             m_native = false;
+            m_source = nullptr;
         }
         return false;
     }
@@ -392,7 +404,11 @@ QSize screen_size_of(const QWidget *window)
 void center_on_screen(QWidget *win, int w, int h)
 {
     process_pending_layout(win);
-    win->setGeometry(centered_on_screen(screen_size_of(win), QSize(w, h)));
+    const QRect target = centered_on_screen(screen_size_of(win), QSize(w, h));
+    // The window keeps this size: a window manager's own resize (a drag with a modifier key on
+    // a window without a border) is refused too.
+    win->setFixedSize(target.size());
+    win->move(target.topLeft());
 }
 
 void _center_window(QWidget *win)

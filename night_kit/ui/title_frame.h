@@ -69,6 +69,7 @@ private:
     DragMethod m_method;
     bool m_native = false;
     std::optional<QPoint> m_press;
+    QWidget *m_source = nullptr; // the item pressed, while a drag lasts
     QPoint m_last_global;
 };
 
@@ -124,6 +125,7 @@ void make_borderless(QWidget *window);
 // children added since are shown first, as they would be had they been there when it was shown.
 void process_pending_layout(QWidget *widget);
 QSize screen_size_of(const QWidget *window); // the screen that holds it
+// Centres `win` at w x h and fixes it at that size.
 void center_on_screen(QWidget *win, int w = 420, int h = 220);
 void _center_window(QWidget *win);
 void _center_to_widget(QWidget *root, QWidget *widget, QSize fallback = QSize(800, 600));
