@@ -171,22 +171,20 @@ private slots:
         QCOMPARE(w.pos(), start + QPoint(15, -8));
     }
 
-    void trailstop_glyph_dragged_then_released_over_itself_fires()
+    void trailstop_glyph_wobbled_is_still_a_click()
     {
+        // Moves within the drag distance leave the window and the button as they are.
         Framed w(Trail);
         const QPoint start = w.pos();
         QWidget *glyph = w.frame.minimize_glyph;
         const QPoint at = glyph->rect().center();
         QTest::mousePress(glyph, Qt::LeftButton, {}, at);
-        // The pointer goes in small steps, and the window follows it after each: every move
-        // arrives a few pixels off the press spot, still over the button.
-        for (int step = 1; step <= 10; ++step) {
-            drag_to(glyph, at + QPoint(-6, 4));
-            QTRY_COMPARE(w.pos(), start + step * QPoint(-6, 4));
-        }
+        const int near = QApplication::startDragDistance() / 2 - 1;
+        drag_to(glyph, at + QPoint(near, 0));
+        drag_to(glyph, at + QPoint(0, -near));
+        QCOMPARE(w.pos(), start);
         QVERIFY(qobject_cast<QPushButton *>(glyph)->isDown());
-        QCOMPARE(w.minimized, 0);
-        QTest::mouseRelease(glyph, Qt::LeftButton, {}, at); // the pointer kept its spot
+        QTest::mouseRelease(glyph, Qt::LeftButton, {}, at);
         QCOMPARE(w.minimized, 1);
         QCOMPARE(w.closed, 0);
     }
@@ -210,9 +208,11 @@ private slots:
             QApplication::sendEvent(glyph, &move);
             QCOMPARE(w.pos(), start + step);
         }
-        QCOMPARE(w.closed, 0);
+        // A drag is no click: released over the glyph it neither closes nor stays pressed.
+        QVERIFY(!glyph->isDown());
         QTest::mouseRelease(glyph, Qt::LeftButton, {}, at);
-        QCOMPARE(w.closed, 1); // released over itself: a click
+        QCOMPARE(w.closed, 0);
+        QCOMPARE(w.pos(), start + steps[3]);
     }
 
     void trailstop_glyph_drag_with_a_lagging_event_position()

@@ -7,6 +7,7 @@
 #include "resource_path.h"
 #include "win_manager.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -154,17 +155,20 @@ bool TitleDrag::eventFilter(QObject *watched, QEvent *event)
         && type != QEvent::MouseButtonRelease)
         return false;
     auto *mouse = static_cast<QMouseEvent *>(event);
-    // Buttons (trailstop's glyphs) still see every event, so that a dragged press released over
-    // the same button fires it. Other sources swallow what they use, so that the bar does not
-    // see a label's press a second time in its own coordinates.
-    const bool pass_on = qobject_cast<QPushButton *>(watched) != nullptr;
+    // A press on a button (trailstop's glyphs) is the button's own until the pointer has gone
+    // the drag distance: released before, it is a click. Beyond, it is a drag and no longer a
+    // click: the button is let go and sees no more of it. Other sources swallow what they use,
+    // so that the bar does not see a label's press a second time in its own coordinates.
+    auto *button = qobject_cast<QPushButton *>(watched);
     switch (type) {
     case QEvent::MouseButtonPress:
         if (mouse->button() != Qt::LeftButton)
             return false;
         m_source = static_cast<QWidget *>(watched);
+        m_button_held = button != nullptr;
+        m_press_global = mouse->globalPos();
         start_move(mouse);
-        return !pass_on;
+        return button == nullptr;
     case QEvent::MouseMove:
         if (!(mouse->buttons() & Qt::LeftButton))
             return false;
@@ -172,13 +176,21 @@ bool TitleDrag::eventFilter(QObject *watched, QEvent *event)
         // has left it) reaches the bar as well; the drag has been moved by it already.
         if (m_source && watched != m_source)
             return true;
+        if (button && m_button_held) {
+            if ((mouse->globalPos() - m_press_global).manhattanLength()
+                < QApplication::startDragDistance())
+                return false;
+            m_button_held = false;
+            button->setDown(false);
+        }
         do_move(mouse);
-        return !pass_on;
+        return true;
     default:
         if (mouse->button() == Qt::LeftButton && (!m_source || watched == m_source)) {
             m_press.reset();
             m_native = false;
             m_source = nullptr;
+            m_button_held = false;
         }
         return false;
     }

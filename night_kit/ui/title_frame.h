@@ -7,7 +7,8 @@
 //   skyclock   rim "red" between a 2-pixel black line and the black inside; bar of at least 24
 //              pixels; label glyphs act on press; native system move, geometry drag as fallback.
 //   trailstop  2-pixel "red" ring; bar with its own 2-pixel ring; push-button glyphs act on
-//              release; the bar and every item drag, the pointer keeping its place in the item.
+//              release; the bar and every item drag, the pointer keeping its place in the item
+//              (a glyph once the pointer has gone the drag distance, and then it does not act).
 //   exposcope  rim RED between a 2-pixel black line and BG; bar exactly 26 pixels high, then a
 //              2-pixel RED separator and the captioned group box; label glyphs act on press; the
 //              window follows the pointer's movement on the screen.
@@ -70,6 +71,8 @@ private:
     bool m_native = false;
     std::optional<QPoint> m_press;
     QWidget *m_source = nullptr; // the item pressed, while a drag lasts
+    bool m_button_held = false; // a button pressed and not yet dragged the drag distance
+    QPoint m_press_global;
     QPoint m_last_global;
 };
 
