@@ -22,8 +22,6 @@ from e2e_redpane import DEFAULT_FILE, SETTINGS, read, wait_for  # noqa: E402
 SCREEN = (1280, 800)
 CONTROL = ((SCREEN[0] - 300) // 2, 0, 300, 270)  # centred at the top edge
 TITLE = (CONTROL[0] + 40, 15)  # on the title text
-BELOW = (100, 300, 300, 300)  # the xev window
-BELOW_CENTRE = (250, 450)
 
 
 class Display:
@@ -46,6 +44,18 @@ class Display:
         green = sum(1 for i in range(1, len(data) - 1, 3) if data[i] > 200)
         return red, green
 
+    def middle_of(self, name):
+        """A 100 x 100 square in the middle of the visible window of that name, or None."""
+        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=self.env,
+                           capture_output=True, text=True)
+        if not r.stdout.split():
+            return None
+        shell = dict(line.split("=", 1) for line in
+                     self.run("xdotool", "getwindowgeometry", "--shell",
+                              r.stdout.split()[0]).split())
+        x, y, w, h = (int(shell[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        return (x + w // 2 - 50, y + h // 2 - 50, 100, 100)
+
     def focus_name(self):
         r = subprocess.run(["xdotool", "getwindowfocus", "getwindowname"], env=self.env,
                            capture_output=True, text=True)
@@ -66,14 +76,28 @@ def main():
         helpers.append(wm)
         assert wait_for_wm(env), "openbox did not start"
 
-        # A white window below the overlays that reports its button presses.
-        xev = subprocess.Popen(["stdbuf", "-oL", "xev", "-geometry", "300x300+100+300",
-                                "-event", "button"], env=env, stdout=subprocess.PIPE, text=True)
-        helpers.append(xev)
+        # A white window below the overlays that reports its button presses. A window mapped
+        # while openbox is still starting may be left unmapped: start it again then.
         presses = []
+        for attempt in range(3):
+            xev = subprocess.Popen(["stdbuf", "-oL", "xev", "-geometry", "300x300+100+300",
+                                    "-event", "button"], env=env, stdout=subprocess.PIPE,
+                                   text=True)
+            helpers.append(xev)
+            try:
+                wait_for(lambda: d.middle_of("^Event Tester$"), 3, "the xev window")
+                break
+            except AssertionError:
+                xev.kill()
+                xev.wait()
+                if attempt == 2:
+                    raise
         threading.Thread(target=lambda: [presses.append(line) for line in xev.stdout
                                          if line.startswith("ButtonPress")], daemon=True).start()
-        wait_for(lambda: d.counts(BELOW)[1] > 80000, 10, "the xev window")
+        BELOW = d.middle_of("^Event Tester$")
+        BELOW_CENTRE = (BELOW[0] + 50, BELOW[1] + 50)
+        white = 100 * 100
+        wait_for(lambda: d.counts(BELOW)[1] == white, 10, "the xev window drawn")
 
         with tempfile.TemporaryDirectory() as tmp:
             folder = os.path.join(tmp, "redpane")
@@ -87,7 +111,7 @@ def main():
                                      stderr=subprocess.PIPE)
             wait_for(lambda: read(settings) == hidden, 15, "the settings file")
             wait_for(lambda: d.counts(CONTROL)[0] > 1000, 10, "the control window")
-            assert d.counts(BELOW)[1] > 80000, "overlays shown although stored as hidden"
+            assert d.counts(BELOW)[1] == white, "overlays shown although stored as hidden"
 
             # Shown again by F9, the overlays come up above every window but the control window.
             d.click(TITLE)
