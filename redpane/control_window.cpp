@@ -3,6 +3,7 @@
 #include "json_file.h"
 #include "overlay_manager.h"
 #include "resource_path.h"
+#include "x11_focus.h"
 
 #include <QApplication>
 #include <QFile>
@@ -18,13 +19,16 @@
 #include <QSlider>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
 const char *const WINDOW_STYLE = "background-color: black; color: red;";
 const char *const BUTTON_STYLE = "QPushButton { background: black; color: red; border: none; } "
-                                 "QPushButton:hover { color: #FFA0A0; }";
-const char *const SLIDER_STYLE = "QSlider::groove:horizontal { height: 6px; background: black; }"
+                                 "QPushButton:hover { color: #FFA0A0; }"
+                                 "QPushButton:focus { border: 1px solid red; }";
+const char *const SLIDER_STYLE = "QSlider:focus { border: 1px solid red; }"
+                                 "QSlider::groove:horizontal { height: 6px; background: black; }"
                                  "QSlider::sub-page:horizontal { background: red; }"
                                  "QSlider::add-page:horizontal { background: black; }"
                                  "QSlider::handle:horizontal { background: red; width: 12px; "
@@ -38,6 +42,16 @@ QSlider *make_slider(int maximum)
     return slider;
 }
 
+Qt::WindowFlags control_flags()
+{
+    Qt::WindowFlags flags = Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint;
+    // On X11 the overlays bypass the window manager, and a managed window is never stacked above
+    // such windows; the control window bypasses it as well, so that it can lie above them.
+    if (!IS_WINDOWS)
+        flags |= Qt::X11BypassWindowManagerHint;
+    return flags;
+}
+
 } // namespace
 
 QString default_settings_path()
@@ -46,12 +60,17 @@ QString default_settings_path()
 }
 
 ControlWindow::ControlWindow(OverlayManager *manager, const QString &path)
-    : QWidget(nullptr, Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint)
+    : QWidget(nullptr, control_flags())
     , mgr(manager)
     , settings_path(path)
 {
     setWindowTitle("velmora - redpane");
     setStyleSheet(WINDOW_STYLE);
+    // Focus marks (and anything else drawn in the highlight colour) are red, not the style's blue.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Highlight, Qt::red);
+    palette.setColor(QPalette::HighlightedText, Qt::black);
+    setPalette(palette);
     setWindowOpacity(0.8);
 
     load_settings();
@@ -74,20 +93,39 @@ ControlWindow::ControlWindow(OverlayManager *manager, const QString &path)
     _sync_sliders_from_overlays();
     _build_tray_menu();
     _setup_tray();
+    slider_contrast->setFocus(Qt::OtherFocusReason);
     show();
+    if (!IS_WINDOWS) {
+        // A window the window manager does not handle is not given the keyboard on a click by
+        // anyone else: take it on every press.
+        windowHandle()->installEventFilter(this);
+    }
 }
 
 void ControlWindow::load_settings()
 {
     settings = {};
+    _may_write_settings = true;
     QFile file(settings_path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return;
-    settings = redpane::parse_settings(file.readAll());
+    if (!file.open(QIODevice::ReadOnly)) {
+        _may_write_settings = false; // cannot be kept aside: leave it as it is
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (redpane::is_unreadable_settings(bytes)) {
+        // The defaults will replace it at start; keep what the user wrote beside it first.
+        _may_write_settings = velmora::write_file_atomic(
+                settings_path + QLatin1String(redpane::UNREADABLE_SUFFIX), bytes);
+    }
+    settings = redpane::parse_settings(bytes);
 }
 
 void ControlWindow::save_settings()
 {
+    if (!_may_write_settings)
+        return;
     // A folder without write access loses the write silently; the sliders work on.
     velmora::write_file_atomic(settings_path, redpane::serialize_settings(slider_contrast->value(),
                                                                           slider_red_sat->value(),
@@ -128,6 +166,7 @@ void ControlWindow::_build_ui()
     for (QPushButton *button : { btn_toggle, btn_close }) {
         button->setFixedSize(20, 20);
         button->setStyleSheet(BUTTON_STYLE);
+        button->setFocusPolicy(Qt::TabFocus); // a click leaves the keyboard where it was
     }
     connect(btn_toggle, &QPushButton::clicked, this, &ControlWindow::toggle_collapse);
     connect(btn_close, &QPushButton::clicked, qApp, &QApplication::quit);
@@ -154,10 +193,17 @@ void ControlWindow::_build_ui()
     for (const auto &[label, slider] : rows) {
         content_layout->addWidget(new QLabel(label));
         content_layout->addWidget(slider);
+        slider->setAccessibleName(label);
     }
 
     main_layout->addWidget(title_strip);
     main_layout->addWidget(content);
+    // Tab goes through the sliders first, then the two title buttons.
+    setTabOrder(slider_contrast, slider_red_sat);
+    setTabOrder(slider_red_sat, slider_red_brt);
+    setTabOrder(slider_red_brt, slider_opacity);
+    setTabOrder(slider_opacity, btn_toggle);
+    setTabOrder(btn_toggle, btn_close);
 }
 
 void ControlWindow::_create_shortcuts()
@@ -211,7 +257,26 @@ void ControlWindow::toggle_overlay()
 {
     visible_enabled = !visible_enabled;
     mgr->set_visible(visible_enabled);
+    // Overlays shown again come up above every window, this one included.
+    if (visible_enabled)
+        raise();
     save_settings();
+}
+
+void ControlWindow::bring_to_front()
+{
+    show();
+    raise();
+    activateWindow();
+    if (!IS_WINDOWS)
+        x11_take_focus(this);
+}
+
+bool ControlWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress && !isActiveWindow())
+        activateWindow();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ControlWindow::toggle_collapse()

@@ -46,6 +46,8 @@ public:
     void apply_preset(const Preset &values);
     void toggle_overlay();
     void toggle_collapse();
+    // Shows the control window above the overlays and gives it the keyboard.
+    void bring_to_front();
 
     void on_contrast(int val);
     void on_red_sat(int val);
@@ -63,6 +65,9 @@ public:
     std::optional<QPoint> _drag_pos;
     bool visible_enabled = true;
     redpane::StoredSettings settings;
+    // False while a settings file that did not read could not be kept aside: it is not written
+    // over then, so nothing the user wrote is lost.
+    bool _may_write_settings = true;
 
     QLabel *lbl_title = nullptr;
     QPushButton *btn_toggle = nullptr;
@@ -75,6 +80,7 @@ public:
     QSystemTrayIcon *tray = nullptr;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -6,9 +6,24 @@
 
 const bool IS_WINDOWS = velmora::winmgr::is_windows();
 
+namespace {
+
+Qt::WindowFlags overlay_flags()
+{
+    Qt::WindowFlags flags = Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::Tool
+                            | Qt::WindowTransparentForInput;
+    // A window manager that frames a window gives the frame the pointer input that the window
+    // itself refuses, so on X11 the overlays stay out of the window manager's hands
+    // (override-redirect): no frame, nothing to click on.
+    if (!IS_WINDOWS)
+        flags |= Qt::X11BypassWindowManagerHint;
+    return flags;
+}
+
+} // namespace
+
 FullscreenOverlay::FullscreenOverlay(const QRect &screen_geometry)
-    : QWidget(nullptr, Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::Tool
-                               | Qt::WindowTransparentForInput)
+    : QWidget(nullptr, overlay_flags())
 {
     setGeometry(screen_geometry);
     setAttribute(Qt::WA_TranslucentBackground);

@@ -1,6 +1,7 @@
 #include "control_window.h"
 #include "overlay_manager.h"
 #include "resource_path.h"
+#include "single_instance.h"
 
 #include <QApplication>
 #include <QFile>
@@ -29,14 +30,24 @@ int main(int argc, char *argv[])
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
     QApplication app(argc, argv);
+
+    // A second start would double the dimming and fight over the settings file: it shows the
+    // running instance's control window instead and ends.
+    const QString settings_path = default_settings_path();
+    SingleInstance instance(SingleInstance::key_for(settings_path));
+    if (!instance.claim())
+        return 0;
+
     load_app_icon(app);
 
     OverlayManager manager(&app);
-    ControlWindow window(&manager, default_settings_path());
+    ControlWindow window(&manager, settings_path);
     window.setWindowIcon(app.windowIcon());
+    QObject::connect(&instance, &SingleInstance::show_requested, &window,
+                     &ControlWindow::bring_to_front);
 
     // The control window lies above the overlays, so it is never tinted by them.
     manager.raise_all();
-    window.raise();
+    window.bring_to_front();
     return app.exec();
 }

@@ -66,6 +66,15 @@ StoredSettings parse_settings(const QByteArray &bytes)
     return stored;
 }
 
+bool is_unreadable_settings(const QByteArray &bytes)
+{
+    if (bytes.trimmed().isEmpty())
+        return false;
+    return !ordered_json::parse(bytes.constBegin(), bytes.constEnd(), nullptr,
+                                /*allow_exceptions=*/false)
+                    .is_object();
+}
+
 Settings with_defaults(const StoredSettings &stored)
 {
     Settings s;

@@ -10,6 +10,9 @@
 namespace redpane {
 
 inline constexpr const char *SETTINGS_FILENAME = "zell_night_vision.json";
+// A settings file that does not read is kept under its name with this ending before the defaults
+// replace it.
+inline constexpr const char *UNREADABLE_SUFFIX = ".unreadable";
 
 inline constexpr int DEFAULT_CONTRAST = 63; // the whole part of a quarter of 255
 inline constexpr int DEFAULT_RED_SATURATION = 100;
@@ -42,6 +45,11 @@ struct Settings
 // Parses the file's bytes. Anything that is not a JSON object (empty, garbage, an array) gives
 // empty settings.
 StoredSettings parse_settings(const QByteArray &bytes);
+
+// True when the bytes hold something that is not a JSON object (a trailing comma, a comment,
+// UTF-16, NaN, an array): something the user may have written and the program cannot read. Bytes
+// that are only blanks hold nothing and are not unreadable.
+bool is_unreadable_settings(const QByteArray &bytes);
 
 Settings with_defaults(const StoredSettings &stored);
 

@@ -46,8 +46,10 @@ FiveHundredRuleApp::FiveHundredRuleApp(QWidget *parent)
         setWindowOpacity(1.0);
     }
 
-    connect(new QShortcut(QKeySequence(Qt::Key_Return), this), &QShortcut::activated, this,
-            &FiveHundredRuleApp::calculate);
+    // Return and the keypad's Enter both calculate.
+    for (const int key : { Qt::Key_Return, Qt::Key_Enter })
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this,
+                &FiveHundredRuleApp::calculate);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this), &QShortcut::activated, this,
             [this] { minimize_to_dock(QStringLiteral("trailstop")); });
 

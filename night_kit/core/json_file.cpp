@@ -24,6 +24,9 @@ QByteArray dump_json(const nlohmann::ordered_json &object)
 bool write_file_atomic(const QString &path, const QByteArray &data, QString *error)
 {
     QSaveFile file(path);
+    // A writable file in a folder that is not: no temporary file can be made beside it, so the
+    // file is written in place instead (not atomic then, but better than never written).
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file.errorString();

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using velmora::dump_json;
 using velmora::write_file_atomic;
 
@@ -46,4 +50,53 @@ TEST(WriteFileAtomic, ReportsAFolderThatDoesNotExist)
     QString error;
     EXPECT_FALSE(write_file_atomic(dir.filePath("missing/a.json"), "x", &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A writable file in a folder without write access: written in place. A new file there cannot be
+// made at all. Run as a user the folder's mode bars (root passes every mode check, so as root the
+// case runs in a child process that has given up root).
+static int write_in_a_closed_folder()
+{
+    char pattern[] = "/tmp/velmora-closed-XXXXXX";
+    const char *folder = mkdtemp(pattern);
+    if (!folder)
+        return 10;
+    const QString dir = QString::fromLocal8Bit(folder);
+    const QString path = dir + "/settings.json";
+    int result = 0;
+    if (!write_file_atomic(path, "old contents"))
+        result = 11;
+    else if (chmod(folder, 0555) != 0)
+        result = 12;
+    else if (!write_file_atomic(path, "new"))
+        result = 13;
+    else if (write_file_atomic(dir + "/other.json", "x"))
+        result = 14;
+    chmod(folder, 0755);
+    QFile f(path);
+    if (!result && (!f.open(QIODevice::ReadOnly) || f.readAll() != "new"))
+        result = 15;
+    f.close();
+    QDir(dir).removeRecursively();
+    return result;
+}
+
+TEST(WriteFileAtomic, WritesInPlaceWhereTheFolderIsClosed)
+{
+    if (geteuid() != 0) {
+        EXPECT_EQ(write_in_a_closed_folder(), 0);
+        return;
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const uid_t nobody = 65534;
+        if (setgid(nobody) != 0 || setuid(nobody) != 0)
+            _exit(20);
+        _exit(write_in_a_closed_folder());
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -76,7 +76,8 @@ private slots:
     void popup_geometry();
     void press_and_release_on_a_row_picks_it();
     void drag_picks_the_row_under_the_pointer_at_release();
-    void keyboard_moves_but_never_picks();
+    void keyboard_opens_moves_and_picks_data();
+    void keyboard_opens_moves_and_picks();
     void release_without_a_row_picks_nothing();
     void value_outside_the_choices_is_shown_unchanged();
     void escape_data();
@@ -154,17 +155,47 @@ void tst_CustomDropdown::drag_picks_the_row_under_the_pointer_at_release()
     QVERIFY(!form.dropdown->is_open());
 }
 
-void tst_CustomDropdown::keyboard_moves_but_never_picks()
+void tst_CustomDropdown::keyboard_opens_moves_and_picks_data()
 {
-    Form form(DropdownVariant::Trailstop, SENSORS);
-    form.dropdown->open();
+    QTest::addColumn<DropdownVariant>("variant");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("trailstop, Space") << DropdownVariant::Trailstop << int(Qt::Key_Space) << 0;
+    QTest::newRow("trailstop, Alt+Down")
+            << DropdownVariant::Trailstop << int(Qt::Key_Down) << int(Qt::AltModifier);
+    QTest::newRow("trailstop, F4") << DropdownVariant::Trailstop << int(Qt::Key_F4) << 0;
+    QTest::newRow("exposcope, Space") << DropdownVariant::Exposcope << int(Qt::Key_Space) << 0;
+}
+
+void tst_CustomDropdown::keyboard_opens_moves_and_picks()
+{
+    QFETCH(DropdownVariant, variant);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Form form(variant, SENSORS);
+    QCOMPARE(form.dropdown->focusPolicy(), Qt::StrongFocus);
+    form.dropdown->setFocus(Qt::TabFocusReason);
+    QVERIFY(form.dropdown->hasFocus());
+    // Down alone moves nothing while closed.
+    QTest::keyClick(form.dropdown, Qt::Key_Down);
+    QVERIFY(!form.dropdown->is_open());
+
+    QTest::keyClick(form.dropdown, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(form.dropdown->is_open());
     QListWidget *list = form.dropdown->list();
-    QTest::keyClick(list, Qt::Key_Down);
-    QTest::keyClick(list, Qt::Key_Down);
-    QTest::keyClick(list, Qt::Key_Return);
-    QTest::keyClick(list, Qt::Key_Space);
+    QTRY_VERIFY(list->hasFocus());
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Up);
     QVERIFY(form.dropdown->is_open());
     QCOMPARE(form.value.get(), SENSORS[0]);
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(!form.dropdown->is_open());
+    QCOMPARE(form.value.get(), SENSORS[1]);
+    // The keyboard is back on the control, which opens again.
+    QTRY_VERIFY(form.dropdown->hasFocus());
+    QTest::keyClick(form.dropdown, Qt::Key_Space);
+    QVERIFY(form.dropdown->is_open());
 }
 
 void tst_CustomDropdown::release_without_a_row_picks_nothing()

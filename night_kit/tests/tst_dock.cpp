@@ -80,6 +80,7 @@ private slots:
     void release_on_the_bar_restores_data();
     void release_on_the_bar_restores();
     void escape_on_the_bar_restores();
+    void closing_the_bar_ends_the_program();
     void restore_sequence_and_shield_fade();
     void closing_during_the_shield_fade();
     void shield_destroyed_by_other_code();
@@ -188,6 +189,19 @@ void TestDock::escape_on_the_bar_restores()
 
 // Shield over the virtual screen at once, main window transparent, bar gone; 60 ms later the main
 // window opaque; the shield shows 1.0, 0.95 ... 0.05 one step per 40 ms, then goes.
+void TestDock::closing_the_bar_ends_the_program()
+{
+    // As the window manager's close (Alt+F4) arrives: a spontaneous close event on the bar.
+    Program p;
+    p.main->setAttribute(Qt::WA_DeleteOnClose);
+    QWidget *bar = p.dock(QStringLiteral("500 Rule Calculator"));
+    QVERIFY(bar->windowHandle());
+    bar->windowHandle()->close(); // goes the way of the window system's close request
+    // The main window goes, the bar with it, and nothing of the program is left on screen.
+    QTRY_VERIFY(!p.main);
+    QVERIFY(!p.bar);
+}
+
 void TestDock::restore_sequence_and_shield_fade()
 {
     Program p(SKYCLOCK_VALUES);

@@ -171,24 +171,70 @@ private slots:
         QCOMPARE(w.pos(), start + QPoint(15, -8));
     }
 
-    void trailstop_glyph_dragged_then_released_over_itself_fires()
+    void trailstop_glyph_wobbled_is_still_a_click()
     {
+        // Moves within the drag distance leave the window and the button as they are.
         Framed w(Trail);
         const QPoint start = w.pos();
         QWidget *glyph = w.frame.minimize_glyph;
         const QPoint at = glyph->rect().center();
         QTest::mousePress(glyph, Qt::LeftButton, {}, at);
-        // The pointer goes in small steps, and the window follows it after each: every move
-        // arrives a few pixels off the press spot, still over the button.
-        for (int step = 1; step <= 10; ++step) {
-            drag_to(glyph, at + QPoint(-6, 4));
-            QTRY_COMPARE(w.pos(), start + step * QPoint(-6, 4));
-        }
+        const int near = QApplication::startDragDistance() / 2 - 1;
+        drag_to(glyph, at + QPoint(near, 0));
+        drag_to(glyph, at + QPoint(0, -near));
+        QCOMPARE(w.pos(), start);
         QVERIFY(qobject_cast<QPushButton *>(glyph)->isDown());
-        QCOMPARE(w.minimized, 0);
-        QTest::mouseRelease(glyph, Qt::LeftButton, {}, at); // the pointer kept its spot
+        QTest::mouseRelease(glyph, Qt::LeftButton, {}, at);
         QCOMPARE(w.minimized, 1);
         QCOMPARE(w.closed, 0);
+    }
+
+    void trailstop_glyph_drag_moves_the_window_with_the_pointer_only()
+    {
+        // Once the pointer is off the button, the button passes the move on to the bar; the
+        // window must move by it once, not again from the bar.
+        Framed w(Trail);
+        const QPoint start = w.pos();
+        auto *glyph = qobject_cast<QPushButton *>(w.frame.close_glyph);
+        const QPoint at = glyph->rect().center();
+        const QPoint global_at = glyph->mapToGlobal(at);
+        QTest::mousePress(glyph, Qt::LeftButton, {}, at);
+        const QPoint steps[] = { { -40, 30 }, { -80, 50 }, { -60, 20 }, { 15, -10 } };
+        for (const QPoint &step : steps) {
+            // The pointer's place on the screen, as the window system reports it.
+            const QPoint global = global_at + step;
+            QMouseEvent move(QEvent::MouseMove, glyph->mapFromGlobal(global), global, Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(glyph, &move);
+            QCOMPARE(w.pos(), start + step);
+        }
+        // A drag is no click: released over the glyph it neither closes nor stays pressed.
+        QVERIFY(!glyph->isDown());
+        QTest::mouseRelease(glyph, Qt::LeftButton, {}, at);
+        QCOMPARE(w.closed, 0);
+        QCOMPARE(w.pos(), start + steps[3]);
+    }
+
+    void trailstop_glyph_drag_with_a_lagging_event_position()
+    {
+        // The window system reports the pointer within the window as it was before the last
+        // move had reached the screen: only the screen position is to be trusted.
+        Framed w(Trail);
+        const QPoint start = w.pos();
+        QWidget *title = w.frame.title;
+        const QPoint at(30, 5);
+        QTest::mousePress(title, Qt::LeftButton, {}, at);
+        const QPoint global = title->mapToGlobal(at);
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint pointer = global + step * QPoint(10, 6);
+            // The local position is relative to the window's place one move ago.
+            const QPoint stale = at + QPoint(10, 6) * (step == 1 ? 1 : 2);
+            QMouseEvent move(QEvent::MouseMove, stale, pointer, Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(title, &move);
+            QCOMPARE(w.pos(), start + step * QPoint(10, 6));
+        }
+        QTest::mouseRelease(title, Qt::LeftButton, {}, at);
     }
 
     void exposcope_drag_follows_the_pointer_on_the_screen()

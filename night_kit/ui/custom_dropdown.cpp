@@ -21,13 +21,13 @@ namespace velmora::night {
 namespace {
 
 // The pop-up's list: picks on the release of button 1, after its own press and drag handling
-// has selected the row under the pointer; the keyboard moves the selection but never picks.
+// has selected the row under the pointer, and on Return; the arrow keys move the selection.
 class PopupList : public QListWidget
 {
 public:
-    PopupList(QWidget *parent, std::function<void()> on_release, std::function<void()> on_escape)
+    PopupList(QWidget *parent, std::function<void()> on_pick, std::function<void()> on_escape)
         : QListWidget(parent)
-        , m_on_release(std::move(on_release))
+        , m_on_release(std::move(on_pick))
         , m_on_escape(std::move(on_escape))
     { }
 
@@ -42,6 +42,17 @@ protected:
     {
         if (event->key() == Qt::Key_Escape && m_on_escape) {
             m_on_escape();
+            return;
+        }
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            m_on_release();
+            return;
+        }
+        // The list opens with no row selected: the first arrow key selects the first row (the
+        // view's own current row, set without a selection, would be stepped over).
+        if ((event->key() == Qt::Key_Down || event->key() == Qt::Key_Up)
+            && selectedItems().isEmpty() && count() > 0) {
+            setCurrentRow(0);
             return;
         }
         QListWidget::keyPressEvent(event);
@@ -80,7 +91,8 @@ CustomDropdown::CustomDropdown(QWidget *parent, ObservableText *variable,
     , m_variant(variant)
 {
     const Look look = look_of(variant);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it, and the keyboard opens it (keyPressEvent).
+    setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setContentsMargins(1, 1, 1, 1); // the outline ring
     m_text_label = new QLabel(this);
@@ -210,8 +222,14 @@ void CustomDropdown::close()
     m_popup = nullptr;
     m_list = nullptr;
     popup->removeEventFilter(this);
+    const bool had_keyboard = popup->isActiveWindow();
     popup->hide(); // also releases the modal hold
     popup->deleteLater(); // may be closing from inside the list's own event handler
+    if (had_keyboard) {
+        // Closed from within (a pick, Escape, the toggle): the keyboard goes back to the control.
+        window()->activateWindow();
+        setFocus(Qt::PopupFocusReason);
+    }
     update();
 }
 
@@ -245,6 +263,20 @@ bool CustomDropdown::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QFrame::eventFilter(watched, event);
+}
+
+void CustomDropdown::keyPressEvent(QKeyEvent *event)
+{
+    // As any combo box: Space, Alt+Down (or Alt+Up) and F4 open the list, which then has the
+    // keyboard.
+    const int key = event->key();
+    const bool alt_arrow
+            = (event->modifiers() & Qt::AltModifier) && (key == Qt::Key_Down || key == Qt::Key_Up);
+    if (!m_popup && (key == Qt::Key_Space || key == Qt::Key_F4 || alt_arrow)) {
+        open();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 void CustomDropdown::paintEvent(QPaintEvent *)

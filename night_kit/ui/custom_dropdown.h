@@ -3,6 +3,8 @@
 // CustomDropdown: a drop-down list of texts bound to an observable text value. Closed, it is a
 // ringed frame showing the value and an arrow "▼"; a press on either toggles a borderless pop-up
 // list under it. Releasing the button on a row writes that row into the value and closes.
+// By keyboard, as any combo box: Tab reaches the control, Space, Alt+Down or F4 opens the list,
+// the arrow keys move in it and Return picks.
 //
 // Two variants:
 //   Trailstop  black / "red", text label `width` characters wide, pop-up at least 260 pixels
@@ -64,6 +66,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -192,6 +192,14 @@ protected:
             restore();
             return true;
         }
+        case QEvent::Close:
+            if (watched != bar_)
+                return false;
+            // Closing the bar (the window manager's close, Alt+F4) ends the program as the close
+            // glyph would; the bar alone going would leave nothing on screen.
+            event->ignore();
+            end_program();
+            return true;
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
                 restore();
@@ -212,6 +220,17 @@ protected:
     }
 
 private:
+    void end_program()
+    {
+        if (!main_)
+            return;
+        QPointer<QWidget> main = main_;
+        QTimer::singleShot(0, main, [main] {
+            if (main)
+                close_main_window(main);
+        });
+    }
+
     // The bar goes away during the restore; it is not destroyed from inside its own event.
     void restore()
     {

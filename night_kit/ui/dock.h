@@ -18,7 +18,8 @@ namespace velmora::night {
 // Hides `main` and shows its dock bar with `title`, recorded in `dock_bar` (the program's own
 // reference, which must live as long as `main`: a member of the main window object). When a bar
 // is already recorded the window is only hidden and that bar keeps its first title. Returns the
-// bar.
+// bar. Closing the bar through the window system (Alt+F4) closes `main`, which ends the program
+// as its close glyph does.
 //   void FiveHundredRuleApp::minimize_to_dock(const QString &title)
 //   { night::minimize_to_dock(this, dock_bar_, night::TRAILSTOP_VALUES, title); }
 QWidget *minimize_to_dock(QWidget *main, QPointer<QWidget> &dock_bar, const ProgramValues &values,

@@ -23,7 +23,12 @@ void bind_entry(QLineEdit *entry, ObservableText *value)
         if (entry->text() != text)
             entry->setText(text);
     });
-    QObject::connect(entry, &QLineEdit::textEdited, value, &ObservableText::set);
+    // Every change of the entry's text, typed or set by anything else (an assistive tool sets it
+    // through its accessible interface); a change that the value itself made is not written back.
+    QObject::connect(entry, &QLineEdit::textChanged, value, [value](const QString &text) {
+        if (value->get() != text)
+            value->set(text);
+    });
 }
 
 void bind_label(QLabel *label, ObservableText *value)

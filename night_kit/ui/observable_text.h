@@ -29,7 +29,8 @@ private:
     QString m_text;
 };
 
-// Two-way binding: the entry shows the value now and after every write; typing writes the value.
+// Two-way binding: the entry shows the value now and after every write; every other change of
+// the entry's text (typing, or code and assistive tools setting it) writes the value once.
 // A write of the text the entry already shows leaves its cursor and selection alone.
 void bind_entry(QLineEdit *entry, ObservableText *value);
 

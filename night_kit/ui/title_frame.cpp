@@ -7,6 +7,7 @@
 #include "resource_path.h"
 #include "win_manager.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -130,9 +131,15 @@ void TitleDrag::do_move(QMouseEvent *event)
     case DragMethod::NativeWithFallback:
         target = pointer_anchored_drag(event->globalPos(), *m_press);
         break;
-    case DragMethod::ItemRelative:
-        target = item_relative_drag(m_window->pos(), event->pos(), *m_press);
+    case DragMethod::ItemRelative: {
+        // The pointer in the pressed item, from its place on the screen: the event's own position
+        // is relative to where the window system had the window when the pointer moved, which
+        // lags behind a window just moved.
+        const QPoint in_item
+                = m_source ? m_source->mapFromGlobal(event->globalPos()) : event->pos();
+        target = item_relative_drag(m_window->pos(), in_item, *m_press);
         break;
+    }
     case DragMethod::ScreenDelta:
         target = screen_delta_drag(m_window->pos(), m_last_global, event->globalPos());
         m_last_global = event->globalPos();
@@ -148,25 +155,42 @@ bool TitleDrag::eventFilter(QObject *watched, QEvent *event)
         && type != QEvent::MouseButtonRelease)
         return false;
     auto *mouse = static_cast<QMouseEvent *>(event);
-    // Buttons (trailstop's glyphs) still see every event, so that a dragged press released over
-    // the same button fires it. Other sources swallow what they use, so that the bar does not
-    // see a label's press a second time in its own coordinates.
-    const bool pass_on = qobject_cast<QPushButton *>(watched) != nullptr;
+    // A press on a button (trailstop's glyphs) is the button's own until the pointer has gone
+    // the drag distance: released before, it is a click. Beyond, it is a drag and no longer a
+    // click: the button is let go and sees no more of it. Other sources swallow what they use,
+    // so that the bar does not see a label's press a second time in its own coordinates.
+    auto *button = qobject_cast<QPushButton *>(watched);
     switch (type) {
     case QEvent::MouseButtonPress:
         if (mouse->button() != Qt::LeftButton)
             return false;
+        m_source = static_cast<QWidget *>(watched);
+        m_button_held = button != nullptr;
+        m_press_global = mouse->globalPos();
         start_move(mouse);
-        return !pass_on;
+        return button == nullptr;
     case QEvent::MouseMove:
         if (!(mouse->buttons() & Qt::LeftButton))
             return false;
+        // A move that the pressed item passes on to its parent (a button does, once the pointer
+        // has left it) reaches the bar as well; the drag has been moved by it already.
+        if (m_source && watched != m_source)
+            return true;
+        if (button && m_button_held) {
+            if ((mouse->globalPos() - m_press_global).manhattanLength()
+                < QApplication::startDragDistance())
+                return false;
+            m_button_held = false;
+            button->setDown(false);
+        }
         do_move(mouse);
-        return !pass_on;
+        return true;
     default:
-        if (mouse->button() == Qt::LeftButton) {
+        if (mouse->button() == Qt::LeftButton && (!m_source || watched == m_source)) {
             m_press.reset();
             m_native = false;
+            m_source = nullptr;
+            m_button_held = false;
         }
         return false;
     }
@@ -392,7 +416,11 @@ QSize screen_size_of(const QWidget *window)
 void center_on_screen(QWidget *win, int w, int h)
 {
     process_pending_layout(win);
-    win->setGeometry(centered_on_screen(screen_size_of(win), QSize(w, h)));
+    const QRect target = centered_on_screen(screen_size_of(win), QSize(w, h));
+    // The window keeps this size: a window manager's own resize (a drag with a modifier key on
+    // a window without a border) is refused too.
+    win->setFixedSize(target.size());
+    win->move(target.topLeft());
 }
 
 void _center_window(QWidget *win)

@@ -7,7 +7,8 @@
 //   skyclock   rim "red" between a 2-pixel black line and the black inside; bar of at least 24
 //              pixels; label glyphs act on press; native system move, geometry drag as fallback.
 //   trailstop  2-pixel "red" ring; bar with its own 2-pixel ring; push-button glyphs act on
-//              release; the bar and every item drag, the pointer keeping its place in the item.
+//              release; the bar and every item drag, the pointer keeping its place in the item
+//              (a glyph once the pointer has gone the drag distance, and then it does not act).
 //   exposcope  rim RED between a 2-pixel black line and BG; bar exactly 26 pixels high, then a
 //              2-pixel RED separator and the captioned group box; label glyphs act on press; the
 //              window follows the pointer's movement on the screen.
@@ -69,6 +70,9 @@ private:
     DragMethod m_method;
     bool m_native = false;
     std::optional<QPoint> m_press;
+    QWidget *m_source = nullptr; // the item pressed, while a drag lasts
+    bool m_button_held = false; // a button pressed and not yet dragged the drag distance
+    QPoint m_press_global;
     QPoint m_last_global;
 };
 
@@ -124,6 +128,7 @@ void make_borderless(QWidget *window);
 // children added since are shown first, as they would be had they been there when it was shown.
 void process_pending_layout(QWidget *widget);
 QSize screen_size_of(const QWidget *window); // the screen that holds it
+// Centres `win` at w x h and fixes it at that size.
 void center_on_screen(QWidget *win, int w = 420, int h = 220);
 void _center_window(QWidget *win);
 void _center_to_widget(QWidget *root, QWidget *widget, QSize fallback = QSize(800, 600));

@@ -97,3 +97,28 @@ TEST(ParseSettings, TakesWellTypedValuesAndDropsTheRest)
         EXPECT_EQ(s.visible, c.expected.visible);
     }
 }
+
+TEST(IsUnreadableSettings, AnythingButAnObjectOrBlanks)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        bool unreadable;
+    } const cases[] = {
+        { "object", "{\"contrast\": 10}", false },
+        { "wrong types", "{\"contrast\": \"10\"}", false },
+        { "empty", "", false },
+        { "blanks", " \n\t ", false },
+        { "trailing comma", "{\"contrast\": 10,}", true },
+        { "comment", "{\"contrast\": 10 // dark\n}", true },
+        { "NaN", "{\"opacity\": NaN}", true },
+        { "UTF-16", QByteArray("\xff\xfe{\0}\0", 6), true },
+        { "array", "[63, 100]", true },
+        { "half a file", "{\"contrast\": 1", true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(is_unreadable_settings(c.bytes), c.unreadable);
+    }
+}

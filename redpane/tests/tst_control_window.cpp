@@ -1,13 +1,18 @@
 #include "control_window.h"
 #include "overlay_manager.h"
+#include "quiet_offscreen.h"
 #include "redpane_settings.h"
+#include "single_instance.h"
 #include "widget_fixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QImage>
+#include <QLabel>
+#include <QLocalServer>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -20,6 +25,9 @@
 #include <QTest>
 
 #include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,15 +86,25 @@ QRgb rendered_pixel(FullscreenOverlay &overlay)
 
 } // namespace
 
+static void activate(QWidget *w);
+
 class TestControlWindow : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { quiet_offscreen_warnings(); }
     void cleanup();
     void first_start_writes_the_defaults();
     void start_from_a_settings_file_data();
     void start_from_a_settings_file();
     void unwritable_settings_are_lost_silently();
+    void unreadable_settings_are_kept_aside_data();
+    void unreadable_settings_are_kept_aside();
+    void unreadable_settings_that_cannot_be_kept_are_not_replaced();
+    void keyboard_focus_starts_on_a_slider_and_shows_red();
+    void sliders_carry_their_labels_as_names();
+    void second_instance_hands_over();
+    void socket_left_by_a_killed_instance_is_taken_over();
     void no_screen_means_no_write();
     void every_overlay_gets_every_change();
     void paint_rule_data();
@@ -218,6 +236,159 @@ void TestControlWindow::unwritable_settings_are_lost_silently()
     QCOMPARE(rp.mgr->overlays.front()->contrast_alpha, 20);
     QVERIFY(QFileInfo(rp.path).isDir());
     QCOMPARE(QDir(rp.dir.path()).entryList(QDir::Files), QStringList());
+}
+
+void TestControlWindow::unreadable_settings_are_kept_aside_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("trailing comma") << QByteArray("{\"contrast\": 10,\n}");
+    QTest::newRow("comment") << QByteArray("{\n    // dark site\n    \"contrast\": 10\n}");
+    QTest::newRow("NaN") << QByteArray("{\"contrast\": 10, \"opacity\": NaN}");
+    QTest::newRow("UTF-16") << QByteArray("\xff\xfe{\0}\0", 6);
+    QTest::newRow("array") << QByteArray("[10, 100]");
+}
+
+void TestControlWindow::unreadable_settings_are_kept_aside()
+{
+    QFETCH(QByteArray, file);
+    Redpane rp;
+    const QString kept = rp.path + redpane::UNREADABLE_SUFFIX;
+    write_file(kept, "an older copy");
+    write_file(rp.path, file);
+    rp.start();
+    // The defaults replace the file as ever; what the user wrote is beside it.
+    QCOMPARE(rp.sliders(), (QVector<int> { 63, 100, 255, 100 }));
+    QCOMPARE(read_file(rp.path), DEFAULT_FILE);
+    QCOMPARE(read_file(kept), file);
+    rp.win->slider_contrast->setValue(20);
+    QCOMPARE(read_file(kept), file);
+}
+
+void TestControlWindow::unreadable_settings_that_cannot_be_kept_are_not_replaced()
+{
+    Redpane rp;
+    const QByteArray file = "{\"contrast\": 10,}";
+    write_file(rp.path, file);
+    // A folder where the copy should go: it cannot be made.
+    QVERIFY(QDir().mkpath(rp.path + redpane::UNREADABLE_SUFFIX));
+    rp.start();
+    QCOMPARE(rp.sliders(), (QVector<int> { 63, 100, 255, 100 }));
+    rp.win->slider_contrast->setValue(20);
+    QCOMPARE(rp.mgr->overlays.front()->contrast_alpha, 20);
+    QCOMPARE(read_file(rp.path), file);
+}
+
+// Pixels where two pictures of the same window differ, and how many of those are not red.
+static QPair<int, int> changed_pixels(const QImage &a, const QImage &b)
+{
+    int changed = 0, not_red = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb pa = a.pixel(x, y), pb = b.pixel(x, y);
+            if (pa == pb)
+                continue;
+            ++changed;
+            if (qGreen(pb) != 0 || qBlue(pb) != 0)
+                ++not_red;
+        }
+    return { changed, not_red };
+}
+
+void TestControlWindow::keyboard_focus_starts_on_a_slider_and_shows_red()
+{
+    Redpane rp;
+    rp.start();
+    ControlWindow *w = rp.win.get();
+    activate(w);
+    // Space on a focused "_" would collapse the window, on "X" end the program.
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->slider_contrast));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(!w->collapsed);
+
+    // Every stop of the Tab chain shows a mark, drawn in red only.
+    w->setFocus();
+    const QImage unfocused = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QList<QWidget *> chain { w->slider_contrast, w->slider_red_sat, w->slider_red_brt,
+                                   w->slider_opacity,  w->btn_toggle,     w->btn_close };
+    QWidget *at = w->slider_contrast;
+    for (int stop = 0; stop < chain.size(); ++stop) {
+        QWidget *expected = chain[stop];
+        QCOMPARE(at, expected);
+        at->setFocus(Qt::TabFocusReason);
+        const QImage focused = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto [changed, not_red] = changed_pixels(unfocused, focused);
+        QVERIFY2(changed > 0, qPrintable(QString("stop %1 shows no focus mark").arg(stop)));
+        QCOMPARE(not_red, 0);
+        at = at->nextInFocusChain();
+        while (at->focusPolicy() == Qt::NoFocus || !at->isVisible())
+            at = at->nextInFocusChain();
+    }
+    QCOMPARE(at, static_cast<QWidget *>(w->slider_contrast));
+}
+
+void TestControlWindow::sliders_carry_their_labels_as_names()
+{
+    Redpane rp;
+    rp.start();
+    const std::pair<QSlider *, QString> rows[] = {
+        { rp.win->slider_contrast, "Contrast (black level):" },
+        { rp.win->slider_red_sat, "Red Saturation / Intensity:" },
+        { rp.win->slider_red_brt, "Red Brightness:" },
+        { rp.win->slider_opacity, "Overlay Opacity:" },
+    };
+    for (const auto &[slider, name] : rows) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(slider);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+    }
+}
+
+static QString test_instance_key()
+{
+    return SingleInstance::key_for(
+            QDir::temp().filePath(QString("tst_control_window-%1/settings.json")
+                                          .arg(QCoreApplication::applicationPid())));
+}
+
+void TestControlWindow::second_instance_hands_over()
+{
+    const QString key = test_instance_key();
+    SingleInstance first(key);
+    QVERIFY(first.claim());
+    QSignalSpy shown(&first, &SingleInstance::show_requested);
+    {
+        SingleInstance second(key);
+        QVERIFY(!second.claim());
+    }
+    QTRY_COMPARE(shown.count(), 1);
+    // Another settings file is another instance.
+    SingleInstance elsewhere(SingleInstance::key_for(QDir::temp().filePath("elsewhere/x.json")));
+    QVERIFY(elsewhere.claim());
+    QCOMPARE(shown.count(), 1);
+    // The same file by another spelling is the same instance.
+    QCOMPARE(SingleInstance::key_for("/tmp/a/../a/settings.json"),
+             SingleInstance::key_for("/tmp/a/settings.json"));
+}
+
+void TestControlWindow::socket_left_by_a_killed_instance_is_taken_over()
+{
+    const QString key = test_instance_key();
+    // A socket bound and never served, as a killed instance leaves it.
+    const QByteArray socket_path = QFile::encodeName(QDir::temp().filePath(key));
+    QFile::remove(socket_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(fd >= 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, socket_path.constData(), sizeof(address.sun_path));
+    QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    ::close(fd);
+    QVERIFY(QFile::exists(socket_path));
+
+    SingleInstance next(key);
+    QVERIFY(next.claim());
+    SingleInstance after(key);
+    QVERIFY(!after.claim());
 }
 
 void TestControlWindow::no_screen_means_no_write()

@@ -4,6 +4,7 @@
 #include "night_style.h"
 #include "widget_fixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <clocale>
@@ -66,6 +68,9 @@ private slots:
     void control_m_docks_as_trailstop();
     void minimise_glyph_docks_as_500_rule_calculator();
     void form_fields_carry_their_labels();
+    void keyboard_alone_picks_types_and_calculates();
+    void text_set_by_an_assistive_tool_is_used();
+    void the_window_keeps_its_size();
     void decimal_comma_locale_changes_nothing();
 
 private:
@@ -213,6 +218,65 @@ void TestFiveHundredRuleApp::form_fields_carry_their_labels()
     for (QLabel *label : app.findChildren<QLabel *>())
         buddies += label->buddy() == app.focal_entry || label->buddy() == app.sensor_dropdown;
     QCOMPARE(buddies, 2);
+}
+
+void TestFiveHundredRuleApp::keyboard_alone_picks_types_and_calculates()
+{
+    auto app = revealed_app();
+    // Tab goes from the sensor drop-down to the focal field; Shift+Tab back.
+    app->focal_entry->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(app->focal_entry, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(app->sensor_dropdown));
+
+    QTest::keyClick(app->sensor_dropdown, Qt::Key_Space);
+    QVERIFY(app->sensor_dropdown->is_open());
+    QListWidget *list = app->sensor_dropdown->list();
+    QTRY_VERIFY(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(!app->sensor_dropdown->is_open());
+    QCOMPARE(app->sensor_var.get(), QStringLiteral("APS-C (Canon 1.6)"));
+    QCOMPARE(app->result_label->text(), QStringLiteral("Max Exposure: -- sec."));
+
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(app->sensor_dropdown));
+    QTest::keyClick(app->sensor_dropdown, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(app->focal_entry));
+    app->focal_entry->selectAll();
+    QTest::keyClicks(app->focal_entry, QStringLiteral("50"));
+    // The keypad's Enter calculates as Return does.
+    QTest::keyClick(app->focal_entry, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(app->result_label->text(), QStringLiteral("Max Exposure: 6.2 sec."));
+}
+
+void TestFiveHundredRuleApp::text_set_by_an_assistive_tool_is_used()
+{
+    auto app = revealed_app();
+    QSignalSpy written(&app->focal_var, &night::ObservableText::written);
+    // What an assistive-technology client's "set text contents" comes to.
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(app->focal_entry);
+    QVERIFY(field && field->editableTextInterface() && field->textInterface());
+    field->editableTextInterface()->replaceText(0, field->textInterface()->characterCount(),
+                                                QStringLiteral("50"));
+    QCOMPARE(app->focal_entry->text(), QStringLiteral("50"));
+    QCOMPARE(app->focal_var.get(), QStringLiteral("50"));
+    QCOMPARE(written.count(), 1);
+    app->calculate();
+    QCOMPARE(app->result_label->text(), QStringLiteral("Max Exposure: 10.0 sec."));
+
+    // A write by code reaches the field once and is not written back.
+    app->focal_var.set(QStringLiteral("25"));
+    QCOMPARE(app->focal_entry->text(), QStringLiteral("25"));
+    QCOMPARE(written.count(), 2);
+}
+
+void TestFiveHundredRuleApp::the_window_keeps_its_size()
+{
+    auto app = revealed_app();
+    QCOMPARE(app->minimumSize(), QSize(420, 220));
+    QCOMPARE(app->maximumSize(), QSize(420, 220));
+    app->resize(680, 420);
+    QCOMPARE(app->size(), QSize(420, 220));
 }
 
 void TestFiveHundredRuleApp::decimal_comma_locale_changes_nothing()

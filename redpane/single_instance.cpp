@@ -1,0 +1,61 @@
+#include "single_instance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalSocket>
+
+SingleInstance::SingleInstance(const QString &key, QObject *parent)
+    : QObject(parent)
+    , m_key(key)
+{
+    connect(&m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = m_server.nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            socket->disconnectFromServer();
+        }
+        emit show_requested();
+    });
+}
+
+QString SingleInstance::key_for(const QString &settings_path)
+{
+    const QFileInfo file(settings_path);
+    QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty())
+        folder = QDir::cleanPath(file.absolutePath());
+    const QByteArray id
+            = (QDir::homePath() + QLatin1Char('\n') + folder + QLatin1Char('/') + file.fileName())
+                      .toUtf8();
+    return QStringLiteral("redpane-")
+           + QString::fromLatin1(
+                   QCryptographicHash::hash(id, QCryptographicHash::Sha1).toHex().left(20));
+}
+
+bool SingleInstance::_ask_running_instance()
+{
+    // A local connection is made or refused at once; the wait only bounds a stuck peer.
+    QLocalSocket socket;
+    socket.connectToServer(m_key);
+    if (!socket.waitForConnected(1000))
+        return false;
+    socket.disconnectFromServer();
+    return true;
+}
+
+bool SingleInstance::claim()
+{
+    if (_ask_running_instance())
+        return false;
+    if (m_server.listen(m_key))
+        return true;
+    if (m_server.serverError() != QAbstractSocket::AddressInUseError)
+        return true; // no way to tell; run rather than refuse to start
+    // Taken: either another start got there in the meantime, or an instance that was killed left
+    // its socket behind.
+    if (_ask_running_instance())
+        return false;
+    QLocalServer::removeServer(m_key);
+    m_server.listen(m_key);
+    return true;
+}
