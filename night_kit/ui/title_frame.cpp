@@ -420,7 +420,7 @@ void center_on_screen(QWidget *win, int w, int h)
     // The window keeps this size: a window manager's own resize (a drag with a modifier key on
     // a window without a border) is refused too.
     win->setFixedSize(target.size());
-    win->move(target.topLeft());
+    win->setGeometry(target);
 }
 
 void _center_window(QWidget *win)
