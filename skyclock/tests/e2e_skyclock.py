@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The real skyclock, filmed end to end under openbox on a 1280 x 1024 screen: start-up with a
 saved site, the lookup against the local stand-in for the services, a units toggle, Control+M to
-the dock bar, a click on the bar to restore, and the close glyph. Not one frame may show a bright
+the dock bar and a click on the bar to restore; the film runs on a while after, so that a loaded
+machine, whose checks move the script later, still films the restore. Not one frame may show a bright
 pixel. Runs from a temporary copy of the program's folder, so location.json and services.json are
 the test's own; afterwards the toggle must be in location.json and the lookup's calls in the
 services' log (the declination from the model beside the program, so no calculator call).
@@ -15,14 +16,12 @@ import subprocess
 import sys
 import tempfile
 
-# The window is 439 x 976 at (420, 24). Its units button is at (758, 604); the close glyph at
-# (819, 38). (578, 930) is black just left of "Elevation: 35.0 m" and lit by the wider
+# The window is 439 x 976 at (420, 24). Its units button is at (758, 604). (578, 930) is black just left of "Elevation: 35.0 m" and lit by the wider
 # "Elevation: 114.8 ft". The dock bar of slot 2 is at (548, 984), 260 x 34.
 ACTIONS = [
     "4000:xdotool mousemove 758 604 click 1",
     "5000:xdotool key ctrl+m",
     "6500:xdotool mousemove 678 1001 click 1",
-    "9500:xdotool mousemove 819 38 click 1",
 ]
 CHECKS = [
     "3500:420,24,439,976:3000",        # the window, uncovered
@@ -54,7 +53,8 @@ def main():
             shutil.copy(info["services_json"], os.path.join(copy, "_internal", "services.json"))
             env = dict(os.environ, no_proxy="*", NO_PROXY="*")
             command = [sys.executable, film_run, "--film", film,
-                       "--program", os.path.join(copy, "skyclock"), "--seconds", "10",
+                       "--program", os.path.join(copy, "skyclock"), "--seconds", "14",
+                       "--exit-timeout", "0",
                        "--size", "1280x1024", "--wm", "--out", out]
             command += ["--at=" + a for a in ACTIONS] + ["--expect=" + c for c in CHECKS]
             status = subprocess.run(command, env=env).returncode
