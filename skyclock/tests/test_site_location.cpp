@@ -286,13 +286,15 @@ TEST(LocationFile, UnitsPersistence)
         EXPECT_FALSE(QFile::exists(places.paths()[0]));
         EXPECT_FALSE(QFile::exists(places.paths()[1]));
     }
-    {
-        SCOPED_TRACE("a list or broken file is left untouched; the next place is used");
+    for (const QByteArray &kept : { QByteArray("[\"units\"]"), QByteArray("{\"latitude\": 1.0,"),
+                                    QByteArray("{\"units\": NaN}") }) {
+        SCOPED_TRACE("a list or broken file is left untouched; the next place is used: "
+                     + kept.toStdString());
         TwoPlaces places;
-        write_all(places.paths()[0], "[\"units\"]");
+        write_all(places.paths()[0], kept);
         write_all(places.paths()[1], "{\"units\": \"metric\"}");
         EXPECT_EQ(persist_units(places.paths(), "imperial"), places.paths()[1]);
-        EXPECT_EQ(read_all(places.paths()[0]), "[\"units\"]");
+        EXPECT_EQ(read_all(places.paths()[0]), kept);
     }
 }
 
