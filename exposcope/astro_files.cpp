@@ -3,6 +3,7 @@
 #include "json_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <nlohmann/json.hpp>
 
@@ -252,6 +253,13 @@ ProfileLoad parse_profile(std::string_view json_text)
 ProfileLoad load_profile_file(const QString &path)
 {
     ProfileLoad load;
+    // Only a regular file is opened: a FIFO would wait for a writer, a folder holds no profile.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        load.error = "Cannot open " + path.toStdString() + ": "
+                     + (info.isDir() ? "it is a folder" : "not a regular file");
+        return load;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         load.error = "Cannot open " + path.toStdString() + ": " + file.errorString().toStdString();
