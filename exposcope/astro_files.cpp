@@ -253,11 +253,11 @@ ProfileLoad parse_profile(std::string_view json_text)
 ProfileLoad load_profile_file(const QString &path)
 {
     ProfileLoad load;
-    // Only a regular file is opened: a FIFO would wait for a writer, a folder holds no profile.
+    // A FIFO would hold the window until someone wrote to it: only a regular file is opened (Qt
+    // refuses a folder with its own words).
     const QFileInfo info(path);
-    if (info.exists() && !info.isFile()) {
-        load.error = "Cannot open " + path.toStdString() + ": "
-                     + (info.isDir() ? "it is a folder" : "not a regular file");
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        load.error = "Cannot open " + path.toStdString() + ": not a regular file";
         return load;
     }
     QFile file(path);

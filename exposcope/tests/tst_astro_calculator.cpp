@@ -603,7 +603,8 @@ void TestAstroCalculator::odd_files_data()
     using velmora::test::OddFile;
     QTest::addColumn<OddFile>("kind");
     QTest::addColumn<QString>("load_error"); // the start of the load's error box; empty: it loads
-    QTest::newRow("directory") << OddFile::Directory << QStringLiteral("it is a folder");
+    QTest::newRow("directory") << OddFile::Directory
+                               << QStringLiteral("file to open is a directory");
     QTest::newRow("FIFO") << OddFile::Fifo << QStringLiteral("not a regular file");
     QTest::newRow("unreadable") << OddFile::Unreadable << QStringLiteral("Permission denied");
     QTest::newRow("full file system") << OddFile::FullDisk << QString();
