@@ -3,6 +3,7 @@
 #include "json_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <nlohmann/json.hpp>
 
@@ -252,6 +253,13 @@ ProfileLoad parse_profile(std::string_view json_text)
 ProfileLoad load_profile_file(const QString &path)
 {
     ProfileLoad load;
+    // A FIFO would hold the window until someone wrote to it: only a regular file is opened (Qt
+    // refuses a folder with its own words).
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        load.error = "Cannot open " + path.toStdString() + ": not a regular file";
+        return load;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         load.error = "Cannot open " + path.toStdString() + ": " + file.errorString().toStdString();

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -106,10 +107,13 @@ void ControlWindow::load_settings()
 {
     settings = {};
     _may_write_settings = true;
-    QFile file(settings_path);
-    if (!file.exists())
+    const QFileInfo info(settings_path);
+    if (!info.exists())
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file is read (a FIFO would hold the start until someone writes to it) and
+    // only a readable one; anything else is left as it is and the defaults are used.
+    QFile file(settings_path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
         _may_write_settings = false; // cannot be kept aside: leave it as it is
         return;
     }

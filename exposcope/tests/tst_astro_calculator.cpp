@@ -4,13 +4,17 @@
 #include "custom_dropdown.h"
 #include "dock.h"
 #include "night_style.h"
+#include "odd_files.h"
 #include "quiet_offscreen.h"
 #include "tool_tip.h"
 #include "widget_fixture.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -83,10 +87,27 @@ ModalScript::Handler read_box(Box *box)
     };
 }
 
-// Picks `path` in a file dialog, or cancels it when the path is empty.
-ModalScript::Handler choose_file(const QString &path, QString *title = nullptr)
+// Answers Yes in a question box.
+ModalScript::Handler answer_yes(QString *text = nullptr)
 {
-    return [path, title](QDialog *dialog) {
+    return [text](QDialog *dialog) {
+        if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("message_text"));
+            label && text)
+            *text = label->text();
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        if (QAbstractButton *yes = buttons ? buttons->button(QDialogButtonBox::Yes) : nullptr)
+            yes->click();
+        else
+            dialog->reject();
+    };
+}
+
+// Picks `path` in a file dialog, or cancels it when the path is empty.
+// Queued, the dialog accepts after the handler has returned, so that a question it asks then
+// reaches the next handler.
+ModalScript::Handler choose_file(const QString &path, QString *title = nullptr, bool queued = false)
+{
+    return [path, title, queued](QDialog *dialog) {
         if (title)
             *title = dialog->windowTitle();
         auto *files = dialog->findChild<QFileDialog *>();
@@ -95,7 +116,8 @@ ModalScript::Handler choose_file(const QString &path, QString *title = nullptr)
             return;
         }
         files->selectFile(path);
-        QMetaObject::invokeMethod(files, "accept");
+        QMetaObject::invokeMethod(files, "accept",
+                                  queued ? Qt::QueuedConnection : Qt::AutoConnection);
     };
 }
 
@@ -126,6 +148,8 @@ int text_pixels(QWidget *entry)
 
 } // namespace
 
+Q_DECLARE_METATYPE(velmora::test::OddFile)
+
 class TestAstroCalculator : public QObject
 {
     Q_OBJECT
@@ -145,6 +169,8 @@ private slots:
     void failed_load_changes_nothing_data();
     void failed_load_changes_nothing();
     void save_results_rules();
+    void odd_files_data();
+    void odd_files();
     void calc_tool_matches_save_results_data();
     void calc_tool_matches_save_results();
     void minimise_glyph_docks();
@@ -568,6 +594,138 @@ void TestAstroCalculator::save_results_rules()
         QVERIFY(script.done());
     }
     QCOMPARE(app->out_path.get(), chosen);
+}
+
+// A profile or an export that is a folder, a FIFO, a file the user may not read, or on a full file
+// system: a box says what failed, the file stays as it was and nothing waits on a FIFO.
+void TestAstroCalculator::odd_files_data()
+{
+    using velmora::test::OddFile;
+    QTest::addColumn<OddFile>("kind");
+    QTest::addColumn<QString>("load_error"); // the start of the load's error box; empty: it loads
+    QTest::newRow("directory") << OddFile::Directory
+                               << QStringLiteral("file to open is a directory");
+    QTest::newRow("FIFO") << OddFile::Fifo << QStringLiteral("not a regular file");
+    QTest::newRow("unreadable") << OddFile::Unreadable << QStringLiteral("Permission denied");
+    QTest::newRow("full file system") << OddFile::FullDisk << QString();
+}
+
+void TestAstroCalculator::odd_files()
+{
+    using namespace velmora::test;
+    QFETCH(OddFile, kind);
+    QFETCH(QString, load_error);
+    QTemporaryDir dir;
+    QString folder = dir.path();
+    const QByteArray profile = R"j({"Filter Type": "OIII", "Camera Type": "Color (Bayer)"})j";
+    std::unique_ptr<FullFileSystem> full;
+    std::unique_ptr<AsNobody> nobody;
+    QString profile_path, export_path;
+    const auto place = [&] {
+        profile_path = folder + QStringLiteral("/profile.json");
+        export_path = folder + QStringLiteral("/plan.csv");
+    };
+    place();
+    switch (kind) {
+    case OddFile::Directory:
+        QVERIFY(QDir().mkpath(profile_path) && QDir().mkpath(export_path));
+        break;
+    case OddFile::Fifo:
+        QVERIFY(make_fifo(profile_path) && make_fifo(export_path));
+        break;
+    case OddFile::Unreadable:
+        QVERIFY(make_unreadable(profile_path, profile) && make_unreadable(export_path, "old plan"));
+        nobody = std::make_unique<AsNobody>();
+        break;
+    case OddFile::FullDisk:
+        folder = dir.filePath(QStringLiteral("full"));
+        full = std::make_unique<FullFileSystem>(folder);
+        if (!full->ok())
+            QSKIP(qPrintable(full->error()));
+        place();
+        QVERIFY(write_bytes(profile_path, profile) && write_bytes(export_path, "old plan"));
+        QVERIFY(full->fill());
+        break;
+    }
+    FifoRelease release_profile(profile_path, 3000);
+    FifoRelease release_export(export_path, 3000);
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden
+                                                       | QDir::System | QDir::NoDotAndDotDot);
+    auto app = built_app();
+    QElapsedTimer clock;
+    clock.start();
+
+    // Load: through the dialog where it can pick the name (it opens a folder instead).
+    const FormValues before = app->form_values();
+    if (kind == OddFile::Directory) {
+        const ProfileLoad load = load_profile_file(profile_path);
+        QVERIFY(!load.ok);
+        QCOMPARE(QString::fromStdString(load.error),
+                 QStringLiteral("Cannot open %1: %2").arg(profile_path, load_error));
+    } else {
+        Box box;
+        ModalScript script { choose_file(profile_path), read_box(&box) };
+        app->load_profile();
+        QVERIFY(script.done());
+        if (load_error.isEmpty()) {
+            QCOMPARE(box.title, QStringLiteral("Loaded"));
+            QCOMPARE(app->filter_type.get(), QStringLiteral("OIII"));
+        } else {
+            QCOMPARE(box.title, QStringLiteral("Load Error"));
+            QCOMPARE(box.text, QStringLiteral("Cannot open %1: %2").arg(profile_path, load_error));
+            QCOMPARE(app->form_values().values, before.values);
+        }
+    }
+
+    // Export over the odd file.
+    {
+        app->out_path.set(export_path);
+        Box box;
+        ModalScript script { read_box(&box) };
+        app->save_results();
+        QVERIFY(script.done());
+        QCOMPARE(box.title, QStringLiteral("Save Error"));
+        QVERIFY2(box.text.startsWith(QStringLiteral("Cannot write %1: ").arg(export_path)),
+                 qPrintable(box.text));
+    }
+
+    // Profile save over it, after the dialog's question (a folder cannot be picked to save).
+    if (kind != OddFile::Directory) {
+        Box box;
+        QString question;
+        ModalScript script { choose_file(profile_path, nullptr, true), answer_yes(&question),
+                             read_box(&box) };
+        app->save_profile();
+        QVERIFY(script.done());
+        QVERIFY2(question.contains(QStringLiteral("already exists")), qPrintable(question));
+        QCOMPARE(box.title, QStringLiteral("Save Error"));
+        QVERIFY2(box.text.startsWith(QStringLiteral("Cannot write %1: ").arg(profile_path)),
+                 qPrintable(box.text));
+    }
+    QVERIFY2(clock.elapsed() < 3000, "waited on a file");
+    nobody.reset();
+
+    // Every file as it was, nothing beside them.
+    QVERIFY(!release_profile.released());
+    QVERIFY(!release_export.released());
+    for (const QString &path : { profile_path, export_path }) {
+        const QFileInfo info(path);
+        switch (kind) {
+        case OddFile::Directory:
+            QVERIFY(info.isDir());
+            break;
+        case OddFile::Fifo:
+            QVERIFY(info.exists() && !info.isFile() && !info.isDir());
+            break;
+        case OddFile::Unreadable:
+        case OddFile::FullDisk:
+            QCOMPARE(read_bytes(path), path == profile_path ? profile : QByteArray("old plan"));
+            break;
+        }
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                    | QDir::NoDotAndDotDot),
+             entries);
 }
 
 void TestAstroCalculator::calc_tool_matches_save_results_data()

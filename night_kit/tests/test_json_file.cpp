@@ -1,4 +1,5 @@
 #include "json_file.h"
+#include "odd_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,4 +100,39 @@ TEST(WriteFileAtomic, WritesInPlaceWhereTheFolderIsClosed)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The bytes of a file that cannot be written whole stay as they were: a full disk fails the write
+// (Qt's own commit would rename an empty file over the old one) and a FIFO or a folder under the
+// name is left alone, at once.
+TEST(WriteFileAtomic, LeavesWhatItCannotReplaceWhole)
+{
+    using namespace velmora::test;
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("full");
+    FullFileSystem full(folder);
+    if (!full.ok()) {
+        GTEST_SKIP() << full.error().toStdString();
+    }
+    const QString path = folder + "/settings.json";
+    ASSERT_TRUE(write_bytes(path, "old contents"));
+    ASSERT_TRUE(full.fill());
+    for (int i = 0; i < 3; ++i) {
+        QString error;
+        EXPECT_FALSE(write_file_atomic(path, QByteArray(100, 'n'), &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(read_bytes(path), "old contents");
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList({ ".filler", "settings.json" }));
+
+    const QString fifo = dir.filePath("fifo.json");
+    ASSERT_TRUE(make_fifo(fifo));
+    FifoRelease release(fifo, 2000);
+    QString error;
+    EXPECT_FALSE(write_file_atomic(fifo, "x", &error));
+    EXPECT_EQ(error, "not a regular file");
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
+    EXPECT_FALSE(write_file_atomic(dir.path(), "x"));
+    EXPECT_TRUE(QFileInfo(dir.path()).isDir());
 }

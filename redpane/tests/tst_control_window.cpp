@@ -1,4 +1,5 @@
 #include "control_window.h"
+#include "odd_files.h"
 #include "overlay_manager.h"
 #include "quiet_offscreen.h"
 #include "redpane_settings.h"
@@ -8,6 +9,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
 #include <QImage>
@@ -86,6 +88,8 @@ QRgb rendered_pixel(FullscreenOverlay &overlay)
 
 } // namespace
 
+Q_DECLARE_METATYPE(velmora::test::OddFile)
+
 static void activate(QWidget *w);
 
 class TestControlWindow : public QObject
@@ -101,6 +105,8 @@ private slots:
     void unreadable_settings_are_kept_aside_data();
     void unreadable_settings_are_kept_aside();
     void unreadable_settings_that_cannot_be_kept_are_not_replaced();
+    void odd_settings_files_data();
+    void odd_settings_files();
     void keyboard_focus_starts_on_a_slider_and_shows_red();
     void sliders_carry_their_labels_as_names();
     void second_instance_hands_over();
@@ -276,6 +282,76 @@ void TestControlWindow::unreadable_settings_that_cannot_be_kept_are_not_replaced
     rp.win->slider_contrast->setValue(20);
     QCOMPARE(rp.mgr->overlays.front()->contrast_alpha, 20);
     QCOMPARE(read_file(rp.path), file);
+}
+
+// A settings file that is not a plain readable file (a folder where the file should be: see
+// unwritable_settings_are_lost_silently): the defaults, or what the file holds where it reads, and
+// the file as it was.
+void TestControlWindow::odd_settings_files_data()
+{
+    using velmora::test::OddFile;
+    QTest::addColumn<OddFile>("kind");
+    QTest::addColumn<QVector<int>>("sliders");
+    QTest::newRow("FIFO") << OddFile::Fifo << QVector<int> { 63, 100, 255, 100 };
+    QTest::newRow("unreadable") << OddFile::Unreadable << QVector<int> { 63, 100, 255, 100 };
+    QTest::newRow("full file system") << OddFile::FullDisk << QVector<int> { 10, 20, 30, 50 };
+}
+
+void TestControlWindow::odd_settings_files()
+{
+    using namespace velmora::test;
+    QFETCH(OddFile, kind);
+    QFETCH(QVector<int>, sliders);
+    Redpane rp;
+    const QByteArray file = redpane::serialize_settings(10, 20, 30, 50, true);
+    std::unique_ptr<FullFileSystem> full;
+    std::unique_ptr<FifoRelease> release;
+    std::unique_ptr<AsNobody> nobody;
+    switch (kind) {
+    case OddFile::Fifo:
+        QVERIFY(make_fifo(rp.path));
+        release = std::make_unique<FifoRelease>(rp.path, 2000);
+        break;
+    case OddFile::Unreadable:
+        QVERIFY(make_unreadable(rp.path, file));
+        nobody = std::make_unique<AsNobody>();
+        break;
+    case OddFile::FullDisk:
+        full = std::make_unique<FullFileSystem>(rp.dir.filePath(QStringLiteral("full")));
+        if (!full->ok())
+            QSKIP(qPrintable(full->error()));
+        rp.path = rp.dir.filePath(QStringLiteral("full/") + redpane::SETTINGS_FILENAME);
+        QVERIFY(write_bytes(rp.path, file));
+        QVERIFY(full->fill());
+        break;
+    default:
+        QFAIL("no such row");
+    }
+    const QStringList entries = QDir(QFileInfo(rp.path).path())
+                                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                   | QDir::NoDotAndDotDot);
+    QElapsedTimer clock;
+    clock.start();
+    rp.start();
+    QVERIFY2(clock.elapsed() < 1000, "the start waited on the settings file");
+    QCOMPARE(rp.sliders(), sliders);
+    // The strength changes at once; the file stays as it was, and nothing is left beside it.
+    rp.win->slider_contrast->setValue(40);
+    QCOMPARE(rp.mgr->overlays.front()->contrast_alpha, 40);
+    rp.win.reset();
+    nobody.reset();
+    if (release)
+        QVERIFY(!release->released());
+    if (kind == OddFile::Fifo) {
+        struct stat st;
+        QVERIFY(stat(QFile::encodeName(rp.path).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    } else {
+        QCOMPARE(read_bytes(rp.path), file);
+    }
+    QCOMPARE(QDir(QFileInfo(rp.path).path())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                | QDir::NoDotAndDotDot),
+             entries);
 }
 
 // Pixels where two pictures of the same window differ, and how many of those are not red.

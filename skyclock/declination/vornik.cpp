@@ -294,6 +294,9 @@ std::optional<Vornik> Vornik::load(const std::string &path, std::string *error)
     std::error_code ec;
     if (fs::is_directory(file, ec))
         return fail(error, path + ": is a folder");
+    // A FIFO would hold the start until someone wrote to it; a device need not end.
+    if (fs::exists(file, ec) && !fs::is_regular_file(file, ec))
+        return fail(error, path + ": not a regular file");
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return fail(error, path + ": cannot be opened");

@@ -76,6 +76,10 @@ bool success_status(long status)
 ServiceHosts load_service_hosts(const std::string &path)
 {
     ServiceHosts hosts;
+    // Only a regular file is read: a FIFO would hold the start until someone wrote to it.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::u8path(path), ec))
+        return hosts;
     std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
     if (!in)
         return hosts;

@@ -24,7 +24,8 @@ struct ServiceHosts
     std::string declination_key; // appended as "&key=..." to the calculator's query when set
 };
 
-// Reads the settings file (UTF-8 path); a missing or unreadable file, a file that is not a JSON
+// Reads the settings file (UTF-8 path); a missing or unreadable file, one that is not a regular
+// file (a folder, a FIFO: never opened), a file that is not a JSON
 // object, a member that is not a text, or an empty host text leaves the defaults in place.
 ServiceHosts load_service_hosts(const std::string &path);
 

@@ -1,3 +1,4 @@
+#include "odd_files.h"
 #include "site_location.h"
 
 #include <QDir>
@@ -6,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <iostream>
 #include <map>
 
 using namespace velmora::sky;
@@ -295,6 +298,107 @@ TEST(LocationFile, UnitsPersistence)
         write_all(places.paths()[1], "{\"units\": \"metric\"}");
         EXPECT_EQ(persist_units(places.paths(), "imperial"), places.paths()[1]);
         EXPECT_EQ(read_all(places.paths()[0]), kept);
+    }
+}
+
+// location.json in the resource base is a folder, a FIFO, a file the user may not read, or sits
+// with the per-user file on a full file system. Load, units persistence and save each go on to the
+// per-user file where the first is of no use, never wait on a FIFO, and never change, replace or
+// cut short a file they cannot write whole.
+TEST(LocationFile, OddFiles)
+{
+    using namespace velmora::test;
+    const QByteArray base_record
+            = location_record({ 1.0, 2.0 }, QDateTime(QDate(2026, 1, 1), QTime(21, 0)), METRIC);
+    const QByteArray user_record
+            = location_record({ 10.0, 20.0 }, QDateTime(QDate(2026, 1, 1), QTime(21, 0)), IMPERIAL);
+    const QByteArray new_record
+            = location_record({ 30.0, 40.0 }, QDateTime(QDate(2026, 1, 1), QTime(21, 0)), METRIC);
+    for (const OddFile kind :
+         { OddFile::Directory, OddFile::Fifo, OddFile::Unreadable, OddFile::FullDisk }) {
+        SCOPED_TRACE(odd_file_name(kind));
+        TwoPlaces places;
+        const QString base = places.paths()[0];
+        const QString user = places.paths()[1];
+        std::unique_ptr<FullFileSystem> full;
+        std::unique_ptr<FifoRelease> release;
+        std::unique_ptr<AsNobody> nobody;
+        write_all(user, user_record);
+        switch (kind) {
+        case OddFile::Directory:
+            ASSERT_TRUE(QDir().mkpath(base));
+            break;
+        case OddFile::Fifo:
+            ASSERT_TRUE(QDir().mkpath(places.base()));
+            ASSERT_TRUE(make_fifo(base));
+            release = std::make_unique<FifoRelease>(base, 2000);
+            break;
+        case OddFile::Unreadable:
+            // Every folder open to nobody, who owns the per-user file; the resource base's file
+            // is root's and mode 0.
+            for (const QString &folder :
+                 { places.dir.path(), places.user(), places.user() + "/velmora",
+                   places.user() + "/velmora/skyclock" })
+                ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 01777), 0);
+            ASSERT_EQ(
+                    chown(QFile::encodeName(user).constData(), AsNobody::NOBODY, AsNobody::NOBODY),
+                    0);
+            ASSERT_TRUE(QDir().mkpath(places.base()));
+            ASSERT_TRUE(make_unreadable(base, base_record));
+            nobody = std::make_unique<AsNobody>();
+            break;
+        case OddFile::FullDisk:
+            full = std::make_unique<FullFileSystem>(places.dir.path());
+            if (!full->ok()) {
+                std::cout << "[  SKIPPED ] full file system: " << full->error().toStdString()
+                          << "\n";
+                continue;
+            }
+            write_all(base, base_record);
+            write_all(user, user_record);
+            ASSERT_TRUE(full->fill());
+            break;
+        }
+        const auto started = std::chrono::steady_clock::now();
+
+        const LoadedLocation loaded = load_location(places.paths());
+        ASSERT_TRUE(loaded.site);
+        const bool base_reads = kind == OddFile::FullDisk;
+        EXPECT_EQ(loaded.site->lat, base_reads ? 1.0 : 10.0);
+        EXPECT_EQ(loaded.units, base_reads ? METRIC : IMPERIAL);
+
+        // A full disk takes no write: both files stay as they were.
+        const std::optional<QString> persisted = persist_units(places.paths(), METRIC);
+        const std::optional<QString> saved = save_location_file(places.paths(), new_record);
+        if (kind == OddFile::FullDisk) {
+            EXPECT_FALSE(persisted);
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(read_all(user), user_record);
+        } else {
+            EXPECT_EQ(persisted, user);
+            EXPECT_EQ(saved, user);
+            EXPECT_EQ(read_all(user), new_record);
+        }
+        nobody.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+
+        // The odd file as it was, and nothing left beside it.
+        const QFileInfo info(base);
+        switch (kind) {
+        case OddFile::Directory:
+            EXPECT_TRUE(info.isDir());
+            break;
+        case OddFile::Fifo:
+            EXPECT_FALSE(release->released()) << "a reader waited on the FIFO";
+            EXPECT_TRUE(info.exists() && !info.isFile() && !info.isDir());
+            break;
+        case OddFile::Unreadable:
+        case OddFile::FullDisk:
+            EXPECT_EQ(read_all(base), base_record);
+            break;
+        }
+        EXPECT_EQ(QDir(places.base()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  kind == OddFile::Directory ? QStringList() : QStringList({ "location.json" }));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace test_support;
@@ -495,9 +496,11 @@ TEST(CoefficientFile, FilesThatCannotBeReadFailTheLoad)
     TempDir dir;
     const std::string missing = (dir.path() / "WMM.COF").string();
     const std::string folder = dir.path().string();
-    // A device that never ends is cut off rather than read for ever.
+    // A device that never ends, and a FIFO that nobody writes to, are not read at all.
     const std::string endless = "/dev/zero";
-    for (const std::string &path : { missing, folder, endless }) {
+    const std::string fifo = (dir.path() / "fifo.COF").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string &path : { missing, folder, endless, fifo }) {
         SCOPED_TRACE(path);
         std::string error;
         EXPECT_FALSE(Vornik::load(path, &error));

@@ -8,6 +8,8 @@ It listens on three ports of 127.0.0.1, each chosen by the system:
                    start: the forecast, the declination calculator and the elevation service
   wrong_name_port  HTTPS, certificate signed by the same CA but issued for another name
                    (wrong-name.invalid), to show that host names are checked
+  expired_port     HTTPS, certificate for 127.0.0.1 signed by the same CA but already expired
+  self_signed_port HTTPS, a self-signed certificate for 127.0.0.1 that no CA file names
 Every port answers every path; the reply is chosen by the path alone (the query is ignored).
 
 Usage:
@@ -24,6 +26,7 @@ Usage:
 
 Once all ports listen it prints one line of JSON to standard output (and to --info FILE):
   {"pid": ..., "http_port": ..., "https_port": ..., "wrong_name_port": ...,
+   "expired_port": ..., "self_signed_port": ...,
    "ca": "DIR/ca.pem", "other_ca": "DIR/other_ca.pem", "dir": "DIR",
    "routes": "DIR/routes.json", "requests": "DIR/requests.log",
    "services_json": "DIR/services.json"}
@@ -31,7 +34,8 @@ Once all ports listen it prints one line of JSON to standard output (and to --in
   other_ca      an unrelated CA that vouches for neither (to test refusal)
   services_json a ready settings file for skyclock's _internal/services.json: the four hosts as
                 127.0.0.1:PORT and ca_bundle set to ca
-  requests      one line per request as it arrives: "<http|https|wrong_name> <METHOD> <path?query>"
+  requests      one line per request as it arrives: "<KIND> <METHOD> <path?query>", KIND one of
+                http, https, wrong_name, expired, self_signed
 It stops on SIGTERM or SIGINT (exit status 0), when the parent given is gone, or after --lifetime.
 
 Default replies (realistic copies of each service's answer):
@@ -53,13 +57,23 @@ replaces the default reply of that path. Members of a reply, all optional:
   "size": N                  body of exactly N bytes that is valid JSON and would parse as an
                              elevation reply of 1.0 if a client took it whole
   "forecast": {...}          body: the generated forecast above, with optional members
-                             "temperature" (number) and "legacy_names" (true: dewpoint_2m and
-                             cloudcover instead of dew_point_2m and cloud_cover)
+                             "temperature" (any value), "legacy_names" (true: dewpoint_2m and
+                             cloudcover instead of dew_point_2m and cloud_cover) and
+                             "time_as_numbers" (true: hourly.time as numbers, not texts)
+  "pieces": [["t", N], ...]  body: each text repeated N times, all joined (e.g. a list of 10**6
+                             elements, or brackets 10**5 deep)
+  "encoding": "latin-1"      encode "text" and "pieces" so instead of UTF-8: "\u00ff" becomes
+                             the single byte 0xff (for bodies that are not valid UTF-8)
   "content_type": "..."      overrides the Content-Type
   "headers": {"Name": "v"}   extra headers (e.g. "Location" for a redirect with status 302)
   "content_length": false    send no Content-Length (the body ends when the connection closes)
   "delay_ms": N              wait that long before answering
   "hang": true               read the request and never answer (until the client gives up)
+  "stall_after": N           send the headers (with the whole body's length) and the first N
+                             bytes of the body, then nothing more until the client gives up
+  "trickle_ms": N            send the headers, then the body one byte every N ms
+  "close_after": N           send the headers (with the whole body's length) and the first N
+                             bytes of the body, then close the connection
 """
 
 import argparse
@@ -159,7 +173,8 @@ def make_forecast(options):
         },
         "hourly_units": {"time": "iso8601", dew_name: "°C", cloud_name: "%"},
         "hourly": {
-            "time": [h.strftime("%Y-%m-%dT%H:00") for h in hours],
+            "time": [int(h.strftime("%Y%m%d%H")) if options.get("time_as_numbers")
+                     else h.strftime("%Y-%m-%dT%H:00") for h in hours],
             dew_name: [h.hour - 5.5 for h in hours],
             cloud_name: [4 * h.hour for h in hours],
         },
@@ -214,15 +229,45 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif "size" in route:
             body = padded_body(int(route["size"]))
             headers["Content-Type"] = "application/json"
+        elif "pieces" in route:
+            encoding = route.get("encoding", "utf-8")
+            body = b"".join(t.encode(encoding) * int(n) for t, n in route["pieces"])
+            headers["Content-Type"] = "application/json"
         else:
-            body = route.get("text", "").encode()
+            body = route.get("text", "").encode(route.get("encoding", "utf-8"))
             headers["Content-Type"] = "text/html; charset=utf-8"
         if "content_type" in route:
             headers["Content-Type"] = route["content_type"]
         headers.update(route.get("headers", {}))
         if route.get("content_length", True):
             headers["Content-Length"] = str(len(body))
-        self.send_body(int(route.get("status", 200)), body, headers)
+        status = int(route.get("status", 200))
+        if "stall_after" in route or "close_after" in route:
+            part = int(route.get("stall_after", route.get("close_after", 0)))
+            self.send_body(status, body[:part], headers)
+            if "stall_after" in route:
+                self.hang()
+            return
+        if "trickle_ms" in route:
+            self.trickle(status, body, headers, route["trickle_ms"] / 1000.0)
+            return
+        self.send_body(status, body, headers)
+
+    def trickle(self, status, body, headers, interval_s):
+        """The body one byte at a time, until it is all sent or the client has gone."""
+        self.close_connection = True
+        try:
+            self.send_response(status)
+            for name, value in headers.items():
+                self.send_header(name, value)
+            self.end_headers()
+            self.wfile.flush()
+            for i in range(len(body)):
+                time.sleep(interval_s)
+                self.wfile.write(body[i : i + 1])
+                self.wfile.flush()
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
+            pass
 
     def do_other(self):
         self.server.state.log(self.server.kind, self.command, self.path)
@@ -310,6 +355,13 @@ def make_certificates(folder, openssl):
         run("x509", "-req", "-in", name + ".csr", "-CA", "ca.pem", "-CAkey", "ca.key",
             "-set_serial", str(serial), "-days", "7", "-extfile", name + ".ext",
             "-out", name + ".pem")
+    # Valid until a day before it was issued: expired from the start.
+    run("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+        "-set_serial", "1002", "-days", "-1", "-extfile", "server.ext", "-out", "expired.pem")
+    shutil.copyfile(os.path.join(folder, "server.key"), os.path.join(folder, "expired.key"))
+    run("req", "-x509", *ec_key, "-keyout", "self_signed.key", "-out", "self_signed.pem",
+        "-days", "7", "-subj", "/CN=127.0.0.1",
+        "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost")
 
 
 def tls_context(folder, name):
@@ -374,6 +426,8 @@ def main():
             "http": Server("http", None, state),
             "https": Server("https", tls_context(folder, "server"), state),
             "wrong_name": Server("wrong_name", tls_context(folder, "wrong_name"), state),
+            "expired": Server("expired", tls_context(folder, "expired"), state),
+            "self_signed": Server("self_signed", tls_context(folder, "self_signed"), state),
         }
         for server in servers.values():
             threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -394,6 +448,8 @@ def main():
             "http_port": servers["http"].server_port,
             "https_port": servers["https"].server_port,
             "wrong_name_port": servers["wrong_name"].server_port,
+            "expired_port": servers["expired"].server_port,
+            "self_signed_port": servers["self_signed"].server_port,
             "ca": ca,
             "other_ca": os.path.join(folder, "other_ca.pem"),
             "dir": folder,

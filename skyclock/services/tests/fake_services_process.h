@@ -90,6 +90,8 @@ public:
     int http_port() const { return info_.value("http_port", 0); }
     int https_port() const { return info_.value("https_port", 0); }
     int wrong_name_port() const { return info_.value("wrong_name_port", 0); }
+    int expired_port() const { return info_.value("expired_port", 0); }
+    int self_signed_port() const { return info_.value("self_signed_port", 0); }
     std::string ca() const { return info_.value("ca", ""); }
     std::string other_ca() const { return info_.value("other_ca", ""); }
     std::string services_json() const { return info_.value("services_json", ""); }
@@ -108,7 +110,8 @@ public:
         std::rename(part.c_str(), path.c_str());
     }
 
-    // The requests that arrived so far, as "<http|https|wrong_name> <METHOD> <path?query>".
+    // The requests that arrived so far, as "<kind> <METHOD> <path?query>" (kind: the port's name
+    // in fake_services.py: http, https, wrong_name, expired, self_signed).
     std::vector<std::string> requests() const
     {
         std::ifstream f(info_.value("requests", ""));

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace velmora::sky;
@@ -398,10 +399,13 @@ TEST(ServiceHostsFile, SettingsAndFallbacks)
     EXPECT_EQ(mixed.ca_bundle, "");
     EXPECT_EQ(mixed.declination_key, "");
 
+    // A FIFO that nobody writes to is not opened (that would wait for a writer).
+    const std::string fifo = (temp_dir() / "fifo.json").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     for (const std::string &path :
          { temp_file("bad.json", R"({"forecast": "x.example",)"),
            temp_file("list.json", R"([{"forecast": "x.example"}])"), temp_file("empty.json", ""),
-           std::string("/nonexistent/services.json") }) {
+           std::string("/nonexistent/services.json"), temp_dir().string(), fifo }) {
         SCOPED_TRACE(path);
         const ServiceHosts h = load_service_hosts(path);
         EXPECT_EQ(h.forecast, defaults.forecast);
