@@ -7,6 +7,7 @@
 
 #include "program_values.h"
 #include "win_manager.h"
+#include "window_fade.h"
 
 #include <QPointer>
 #include <QRect>
@@ -44,8 +45,9 @@ void _kill_shield(QPointer<QWidget> shield);
 
 // Brings `main` back from its dock bar: shield up, main window shown transparent, bar destroyed,
 // main window raised and focused, then 60 ms later made opaque while the shield fades in 20 steps
-// of 40 ms. Run by the bar itself; exposed for tests.
-void _restore_from_dock(QWidget *main, QPointer<QWidget> bar, bool borderless);
+// of 40 ms (1.0, 0.95 ... 0.05) and goes at the 21st. Returns the shield's fade, started by then
+// (null without a main window). Run by the bar itself; exposed for tests.
+WindowFade *_restore_from_dock(QWidget *main, QPointer<QWidget> bar, bool borderless);
 
 // The dock icons: each makes a 20 x 20 drawing surface inside `holder` (added to the holder's
 // layout when it has one) and returns it.
