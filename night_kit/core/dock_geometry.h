@@ -12,16 +12,17 @@
 
 namespace velmora::night {
 
-// A program's dock bar: its size, its margins from the work area's bottom-left corner and its
-// slot. Bars of different slots stand side by side without overlapping.
+// A program's dock bar: its size (width, height), its margins from the work area's bottom-left
+// corner (margin_left, margin_bottom) and its slot (slot_index, with slot_gap between slots). Bars
+// of different slots stand side by side without overlapping.
 struct DockConstants
 {
-    int width = 260; // DOCK_WIDTH
-    int height = 34; // DOCK_HEIGHT
-    int margin_left = 12; // DOCK_MARGIN_LEFT
-    int margin_bottom = 6; // DOCK_MARGIN_BOTTOM
-    int slot_index = 0; // DOCK_SLOT_INDEX
-    int slot_gap = 10; // DOCK_SLOT_GAP
+    int width = 260;
+    int height = 34;
+    int margin_left = 12;
+    int margin_bottom = 6;
+    int slot_index = 0;
+    int slot_gap = 10;
 };
 
 // The bar's rectangle for the work area (left, top, right, bottom). Only the left and bottom

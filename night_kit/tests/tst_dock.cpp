@@ -235,7 +235,7 @@ void TestDock::restore_sequence_and_shield_fade()
 
     QElapsedTimer clock;
     clock.start();
-    QPointer<WindowFade> fade = _restore_from_dock(p.main, p.bar, false);
+    QPointer<WindowFade> fade = restore_from_dock(p.main, p.bar, false);
     QVERIFY(fade);
 
     QPointer<QWidget> shield = shield_of(p.main);
@@ -281,7 +281,7 @@ void TestDock::closing_during_the_shield_fade()
 {
     auto *p = new Program;
     p->dock(QStringLiteral("trailstop"));
-    QPointer<WindowFade> fade = _restore_from_dock(p->main, p->bar, true);
+    QPointer<WindowFade> fade = restore_from_dock(p->main, p->bar, true);
     QPointer<QWidget> shield = shield_of(p->main);
     QSignalSpy stepped(fade, &WindowFade::stepped);
     QSignalSpy finished(fade, &WindowFade::finished);
@@ -302,13 +302,13 @@ void TestDock::shield_destroyed_by_other_code()
 {
     Program p;
     p.dock(QStringLiteral("trailstop"));
-    QPointer<WindowFade> fade = _restore_from_dock(p.main, p.bar, true);
+    QPointer<WindowFade> fade = restore_from_dock(p.main, p.bar, true);
     QSignalSpy stepped(fade, &WindowFade::stepped);
     QSignalSpy finished(fade, &WindowFade::finished);
     QPointer<QWidget> shield = shield_of(p.main);
-    _kill_shield(shield);
+    kill_shield(shield);
     QVERIFY(shield.isNull());
-    _kill_shield(shield); // already gone: nothing happens
+    kill_shield(shield); // already gone: nothing happens
     QVERIFY(finished.wait(HANG_GUARD_MS));
     QCOMPARE(stepped.count(), 0);
     QCOMPARE(p.main->windowOpacity(), 1.0);
@@ -331,7 +331,7 @@ void TestDock::icons()
     QFETCH(QPoint, lit);
     QWidget holder;
     new QVBoxLayout(&holder);
-    QWidget *surface = _draw_dock_icon(icon, &holder);
+    QWidget *surface = draw_dock_icon(icon, &holder);
     QCOMPARE(surface->size(), QSize(20, 20));
     QCOMPARE(surface->parentWidget(), &holder);
     const QImage image = surface->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -232,7 +232,7 @@ private:
         const bool borderless = borderless_;
         QTimer::singleShot(0, main, [main, bar, borderless] {
             if (bar)
-                _restore_from_dock(main, bar, borderless);
+                restore_from_dock(main, bar, borderless);
         });
     }
 
@@ -272,7 +272,7 @@ QWidget *make_bar(QWidget *main, const ProgramValues &values, const QString &tit
     colour(icon_holder, BG);
     auto *icon_layout = new QHBoxLayout(icon_holder);
     icon_layout->setContentsMargins(8, 7, 8, 7);
-    QWidget *icon = _draw_dock_icon(values.icon, icon_holder);
+    QWidget *icon = draw_dock_icon(values.icon, icon_holder);
     row->addWidget(icon_holder);
 
     auto *label = new QLabel(title, inner);
@@ -332,17 +332,17 @@ QRect _dock_geometry(const QWidget *win, const DockConstants &dock)
     return dock_geometry(_work_area(win), dock);
 }
 
-QWidget *_make_restore_shield(QWidget *parent)
+QWidget *make_restore_shield(QWidget *parent)
 {
     const winmgr::VirtualScreen v = _virtual_screen_rect(parent);
-    QWidget *shield = _make_black_window(parent, QRect(v.left, v.top, v.width, v.height));
+    QWidget *shield = make_black_window(parent, QRect(v.left, v.top, v.width, v.height));
     shield->setObjectName(RESTORE_SHIELD_NAME);
     shield->show();
     shield->raise();
     return shield;
 }
 
-void _kill_shield(QPointer<QWidget> shield)
+void kill_shield(QPointer<QWidget> shield)
 {
     if (shield)
         delete shield.data();
@@ -363,11 +363,11 @@ QWidget *minimize_to_dock(QWidget *main, QPointer<QWidget> &dock_bar, const Prog
     return bar;
 }
 
-WindowFade *_restore_from_dock(QWidget *main, QPointer<QWidget> bar, bool borderless)
+WindowFade *restore_from_dock(QWidget *main, QPointer<QWidget> bar, bool borderless)
 {
     if (!main)
         return nullptr;
-    QWidget *shield = _make_restore_shield(main);
+    QWidget *shield = make_restore_shield(main);
     main->setWindowOpacity(0.0);
     if (bar)
         delete bar.data();
@@ -408,7 +408,7 @@ QWidget *_draw_tiny_telescope(QWidget *holder)
     return new TinyIcon(holder, draw_telescope);
 }
 
-QWidget *_draw_dock_icon(DockIcon icon, QWidget *holder)
+QWidget *draw_dock_icon(DockIcon icon, QWidget *holder)
 {
     switch (icon) {
     case DockIcon::ClockFace:

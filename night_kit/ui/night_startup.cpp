@@ -35,7 +35,7 @@ void prepare_night_application()
         qputenv("QT_XCB_GL_INTEGRATION", "none");
 }
 
-QWidget *_make_black_window(QWidget *parent, const QRect &geometry)
+QWidget *make_black_window(QWidget *parent, const QRect &geometry)
 {
     auto *w = new QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                                           | Qt::NoDropShadowWindowHint);
@@ -47,7 +47,7 @@ QWidget *_make_black_window(QWidget *parent, const QRect &geometry)
     return w;
 }
 
-void _set_on_top(QWidget *win, bool on)
+void set_on_top(QWidget *win, bool on)
 {
     if (!win)
         return;
@@ -80,14 +80,14 @@ void reveal_main(QWidget *root, RevealVariant reveal, std::function<void()> puls
     root->setWindowOpacity(0.0);
     if (reveal == RevealVariant::LateRevealOnTopPulse) {
         center_on_screen(root, PULSE_MAIN_SIZE.width(), PULSE_MAIN_SIZE.height());
-        _set_on_top(root, true);
+        set_on_top(root, true);
     }
     root->show();
     QPointer<QWidget> main(root);
     QTimer::singleShot(REVEAL_OPAQUE_MS, root, [main] { main->setWindowOpacity(1.0); });
     if (reveal == RevealVariant::LateRevealOnTopPulse)
         QTimer::singleShot(REVEAL_ON_TOP_MS, root, [main, pulse_over] {
-            _set_on_top(main, false);
+            set_on_top(main, false);
             if (pulse_over)
                 pulse_over();
         });
@@ -102,11 +102,11 @@ bool night_safe_startup(QWidget *root, const QString &splash_png_path, int min_m
         return false;
     const QSize screen_size = screen->geometry().size();
 
-    QWidget *veil = _make_black_window(root, QRect(QPoint(0, 0), screen_size));
+    QWidget *veil = make_black_window(root, QRect(QPoint(0, 0), screen_size));
 
     const QPixmap picture(splash_png_path);
     const QSize splash_size = picture.isNull() ? fallback_splash : picture.size();
-    QWidget *splash = _make_black_window(veil, centered_on_screen(screen_size, splash_size));
+    QWidget *splash = make_black_window(veil, centered_on_screen(screen_size, splash_size));
     auto *label = new QLabel(splash);
     paint_black(label);
     label->setGeometry(QRect(QPoint(0, 0), splash_size));

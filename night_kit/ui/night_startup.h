@@ -77,11 +77,11 @@ void reveal_main(QWidget *root, RevealVariant reveal, std::function<void()> puls
 // A borderless, always-on-top black window, child of `parent`, at `geometry`, black from its
 // very first mapped frame (palette, style and native background set before it is shown). Veil,
 // splash and restore shield are made with it. Not shown yet.
-QWidget *_make_black_window(QWidget *parent, const QRect &geometry);
+QWidget *make_black_window(QWidget *parent, const QRect &geometry);
 
 // Turns always-on-top on or off. A window that has its native window is changed there only, so it
 // is neither hidden nor made anew.
-void _set_on_top(QWidget *win, bool on);
+void set_on_top(QWidget *win, bool on);
 
 // Times of the reveal steps.
 inline constexpr int REVEAL_OPAQUE_MS = 40;
