@@ -4,13 +4,20 @@
 // the restore shield fades, and the tick interval and opacities of a start-up fade. Screens and
 // work areas come in as arguments so that tests can set them.
 
-#include "win_manager.h"
-
 #include <QRect>
 
 #include <vector>
 
 namespace velmora::night {
+
+// A screen's work area by its edges, as the window manager reports it.
+struct WorkArea
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
 
 // A program's dock bar: its size (width, height), its margins from the work area's bottom-left
 // corner (margin_left, margin_bottom) and its slot (slot_index, with slot_gap between slots). Bars
@@ -27,7 +34,7 @@ struct DockConstants
 
 // The bar's rectangle for the work area (left, top, right, bottom). Only the left and bottom
 // edges count; x is not held inside the work area, y never goes above 0.
-QRect dock_geometry(const winmgr::WorkArea &work_area, const DockConstants &dock);
+QRect dock_geometry(const WorkArea &work_area, const DockConstants &dock);
 
 // Restore shield: one step every SHIELD_STEP_MS, the first at once, opacity 1.0 - 0.05 k; the
 // step that reaches 0 (k = SHIELD_STEPS) destroys the shield. The main window turns opaque and the

@@ -6,7 +6,7 @@
 #include <cmath>
 
 using velmora::night::DockConstants;
-using velmora::winmgr::WorkArea;
+using velmora::night::WorkArea;
 namespace night = velmora::night;
 
 TEST(DockGeometry, SlotsAndWorkAreas)

@@ -329,7 +329,8 @@ winmgr::VirtualScreen _virtual_screen_rect(const QWidget *win)
 
 QRect _dock_geometry(const QWidget *win, const DockConstants &dock)
 {
-    return dock_geometry(_work_area(win), dock);
+    const winmgr::WorkArea area = _work_area(win);
+    return dock_geometry(WorkArea { area.left, area.top, area.right, area.bottom }, dock);
 }
 
 QWidget *make_restore_shield(QWidget *parent)
