@@ -1,7 +1,7 @@
 #include "site_location.h"
 
 #include "json_file.h"
-#include "number_text.h"
+#include "text/number_text.h"
 
 #include <QDir>
 #include <QFile>

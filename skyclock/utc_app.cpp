@@ -6,10 +6,10 @@
 #include "night_controls.h"
 #include "night_startup.h"
 #include "night_style.h"
-#include "number_text.h"
 #include "program_values.h"
 #include "resource_path.h"
 #include "sky_events.h"
+#include "text/number_text.h"
 
 #include <QApplication>
 #include <QDir>

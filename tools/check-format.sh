@@ -3,14 +3,20 @@
 set -euo pipefail
 cf=${1:-clang-format}
 cd "$(dirname "$0")/.."
-files=$(git ls-files -co --exclude-standard -- '*.cpp' '*.h' 2>/dev/null || find . -name '*.cpp' -o -name '*.h')
-[ -n "$files" ] || exit 0
+# Names are read NUL-separated, so a name with blanks stays one name.
+list_sources() {
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git ls-files -z -co --exclude-standard -- '*.cpp' '*.h'
+    else
+        find . \( -name '*.cpp' -o -name '*.h' \) -not -path './build*' -print0
+    fi
+}
 bad=0
-for f in $files; do
+while IFS= read -r -d '' f; do
     [ -f "$f" ] || continue
     if ! "$cf" --style=file "$f" | cmp -s - "$f"; then
         echo "needs clang-format: $f"
         bad=1
     fi
-done
+done < <(list_sources)
 exit $bad

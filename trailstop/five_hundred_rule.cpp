@@ -1,6 +1,6 @@
 #include "five_hundred_rule.h"
 
-#include "number_text.h"
+#include "text/number_text.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 
 namespace velmora::night {
 
-QRect dock_geometry(const winmgr::WorkArea &work_area, const DockConstants &dock)
+QRect dock_geometry(const WorkArea &work_area, const DockConstants &dock)
 {
     const int x
             = work_area.left + dock.margin_left + dock.slot_index * (dock.width + dock.slot_gap);

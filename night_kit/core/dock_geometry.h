@@ -4,29 +4,37 @@
 // the restore shield fades, and the tick interval and opacities of a start-up fade. Screens and
 // work areas come in as arguments so that tests can set them.
 
-#include "win_manager.h"
-
 #include <QRect>
 
 #include <vector>
 
 namespace velmora::night {
 
-// A program's dock bar: its size, its margins from the work area's bottom-left corner and its
-// slot. Bars of different slots stand side by side without overlapping.
+// A screen's work area by its edges, as the window manager reports it.
+struct WorkArea
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// A program's dock bar: its size (width, height), its margins from the work area's bottom-left
+// corner (margin_left, margin_bottom) and its slot (slot_index, with slot_gap between slots). Bars
+// of different slots stand side by side without overlapping.
 struct DockConstants
 {
-    int width = 260; // DOCK_WIDTH
-    int height = 34; // DOCK_HEIGHT
-    int margin_left = 12; // DOCK_MARGIN_LEFT
-    int margin_bottom = 6; // DOCK_MARGIN_BOTTOM
-    int slot_index = 0; // DOCK_SLOT_INDEX
-    int slot_gap = 10; // DOCK_SLOT_GAP
+    int width = 260;
+    int height = 34;
+    int margin_left = 12;
+    int margin_bottom = 6;
+    int slot_index = 0;
+    int slot_gap = 10;
 };
 
 // The bar's rectangle for the work area (left, top, right, bottom). Only the left and bottom
 // edges count; x is not held inside the work area, y never goes above 0.
-QRect dock_geometry(const winmgr::WorkArea &work_area, const DockConstants &dock);
+QRect dock_geometry(const WorkArea &work_area, const DockConstants &dock);
 
 // Restore shield: one step every SHIELD_STEP_MS, the first at once, opacity 1.0 - 0.05 k; the
 // step that reaches 0 (k = SHIELD_STEPS) destroys the shield. The main window turns opaque and the

@@ -6,7 +6,7 @@
 #include <cmath>
 
 using velmora::night::DockConstants;
-using velmora::winmgr::WorkArea;
+using velmora::night::WorkArea;
 namespace night = velmora::night;
 
 TEST(DockGeometry, SlotsAndWorkAreas)
@@ -67,14 +67,6 @@ TEST(ShieldFade, TwentyVisibleStepsThenExactlyZero)
     // The 21st step is exactly zero (it destroys the shield), and so is every later one.
     EXPECT_EQ(night::shield_opacity(night::SHIELD_STEPS), 0.0);
     EXPECT_EQ(night::shield_opacity(night::SHIELD_STEPS + 3), 0.0);
-    // Subtracting 0.05 twenty times ends a hair below zero; both ways show the same 20 steps.
-    double subtracted = 1.0;
-    int visible = 0;
-    while (subtracted > 1e-9) {
-        ++visible;
-        subtracted -= 0.05;
-    }
-    EXPECT_EQ(visible, 20);
 }
 
 TEST(FadeEngine, TickInterval)

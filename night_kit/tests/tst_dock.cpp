@@ -26,7 +26,8 @@ Q_DECLARE_METATYPE(velmora::night::DockIcon)
 
 namespace {
 
-constexpr int SLACK_MS = 1500;
+// Guards against a hang only; no step is held to an upper time bound.
+constexpr int HANG_GUARD_MS = 60000;
 
 // A stand-in main window with its dock bar reference, as a program keeps it.
 struct Program
@@ -80,6 +81,7 @@ private slots:
     void release_on_the_bar_restores_data();
     void release_on_the_bar_restores();
     void escape_on_the_bar_restores();
+    void press_on_the_rim_does_nothing();
     void closing_the_bar_ends_the_program();
     void restore_sequence_and_shield_fade();
     void closing_during_the_shield_fade();
@@ -125,6 +127,8 @@ void TestDock::docking_places_the_bar()
     QCOMPARE(bar->geometry(), QRect(left, 560, 260, 34));
     QCOMPARE(p.title(), QStringLiteral("UTC / GPS / Weather"));
     QVERIFY(p.part(DOCK_ICON_NAME));
+    // Inside the 1-pixel rim, the icon has 8 pixels of space on its left and 7 above it.
+    QCOMPARE(p.part(DOCK_ICON_NAME)->mapTo(bar, QPoint(0, 0)), QPoint(1 + 8, 1 + 7));
     QCOMPARE(p.part(DOCK_GLYPH_NAME)->property("text").toString(), QStringLiteral("\u25A1"));
 }
 
@@ -177,6 +181,26 @@ void TestDock::release_on_the_bar_restores()
     QCOMPARE(p.dock(QStringLiteral("again"))->pos(), start);
 }
 
+// The bar's 1-pixel rim is neither a drag source nor a restore trigger.
+void TestDock::press_on_the_rim_does_nothing()
+{
+    Program p;
+    p.dock(QStringLiteral("trailstop"));
+    const QPoint start = p.bar->pos();
+    const QPoint rim_point(0, p.bar->height() / 2);
+    QWidget *rim = p.bar->childAt(rim_point);
+    QVERIFY(rim);
+    QVERIFY(rim->objectName().isEmpty()); // the rim frame, no named part
+    const QPoint press = p.bar->mapToGlobal(rim_point);
+    send_mouse(rim, QEvent::MouseButtonPress, press, Qt::LeftButton);
+    send_mouse(rim, QEvent::MouseMove, press + QPoint(40, -30), Qt::LeftButton);
+    send_mouse(rim, QEvent::MouseButtonRelease, press + QPoint(40, -30), Qt::NoButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(p.bar->pos(), start);
+    QVERIFY(p.bar);
+    QVERIFY(!p.main->isVisible());
+}
+
 void TestDock::escape_on_the_bar_restores()
 {
     Program p;
@@ -187,8 +211,6 @@ void TestDock::escape_on_the_bar_restores()
     QVERIFY(p.bar.isNull());
 }
 
-// Shield over the virtual screen at once, main window transparent, bar gone; 60 ms later the main
-// window opaque; the shield shows 1.0, 0.95 ... 0.05 one step per 40 ms, then goes.
 void TestDock::closing_the_bar_ends_the_program()
 {
     // As the window manager's close (Alt+F4) arrives: a spontaneous close event on the bar.
@@ -202,6 +224,8 @@ void TestDock::closing_the_bar_ends_the_program()
     QVERIFY(!p.bar);
 }
 
+// Shield over the screen at once, main window transparent, bar gone; 60 ms later the main window
+// opaque and the shield's fade begins: 1.0, 0.95 ... 0.05 one step per 40 ms, then 0.0 and gone.
 void TestDock::restore_sequence_and_shield_fade()
 {
     Program p(SKYCLOCK_VALUES);
@@ -211,7 +235,8 @@ void TestDock::restore_sequence_and_shield_fade()
 
     QElapsedTimer clock;
     clock.start();
-    _restore_from_dock(p.main, p.bar, false);
+    QPointer<WindowFade> fade = restore_from_dock(p.main, p.bar, false);
+    QVERIFY(fade);
 
     QPointer<QWidget> shield = shield_of(p.main);
     QVERIFY(shield);
@@ -222,52 +247,71 @@ void TestDock::restore_sequence_and_shield_fade()
     QVERIFY(p.bar.isNull());
     QVERIFY(p.main->isVisible());
     QCOMPARE(p.main->windowOpacity(), 0.0);
-    QSignalSpy shield_opacity(shield->windowHandle(), &QWindow::opacityChanged);
-    qint64 shield_gone = -1;
+    QCOMPARE(fade->interval_ms(), SHIELD_STEP_MS);
+
+    // Main window opacity at each shield step, the shield's opacities, and when it went.
+    std::vector<double> main_at_step, seen;
+    qint64 first_step = -1, shield_gone = -1;
+    connect(fade, &WindowFade::stepped, this, [&](int index, double opacity) {
+        if (index == 0)
+            first_step = clock.elapsed();
+        main_at_step.push_back(p.main->windowOpacity());
+        seen.push_back(opacity);
+    });
     connect(shield, &QObject::destroyed, this, [&] { shield_gone = clock.elapsed(); });
+    QSignalSpy finished(fade, &WindowFade::finished);
+    QVERIFY(finished.wait(HANG_GUARD_MS));
 
-    QTRY_COMPARE(p.main->windowOpacity(), 1.0);
-    QVERIFY(clock.elapsed() >= SHIELD_DELAY_MS);
-    QVERIFY(shield);
-    QTRY_VERIFY_WITH_TIMEOUT(shield.isNull(), 860 + SLACK_MS);
-
-    QCOMPARE(main_opacity.count(), 2); // 0.0, then 1.0
-    // Step 0 keeps 1.0 (no change signalled), then 19 changes down to 0.05.
-    std::vector<double> seen;
-    for (const QList<QVariant> &args : shield_opacity)
-        seen.push_back(args.at(0).toDouble());
-    QCOMPARE(int(seen.size()), SHIELD_STEPS - 1);
-    QVERIFY(qAbs(seen.front() - 0.95) < 1e-9);
-    QVERIFY(qAbs(seen.back() - 0.05) < 1e-9);
-    QVERIFY2(shield_gone >= SHIELD_DELAY_MS + SHIELD_STEPS * SHIELD_STEP_MS - 10,
+    QVERIFY(shield.isNull());
+    QCOMPARE(main_opacity.count(), 2); // 0.0, then 1.0 before the shield's first step
+    QCOMPARE(int(seen.size()), SHIELD_STEPS + 1);
+    for (int k = 0; k <= SHIELD_STEPS; ++k) {
+        QVERIFY(qAbs(seen[std::size_t(k)] - (1.0 - 0.05 * k)) < 1e-9);
+        QCOMPARE(main_at_step[std::size_t(k)], 1.0);
+    }
+    QCOMPARE(seen.back(), 0.0);
+    QVERIFY2(first_step >= SHIELD_DELAY_MS * 95 / 100, qPrintable(QString::number(first_step)));
+    QVERIFY2(shield_gone - first_step >= SHIELD_STEPS * SHIELD_STEP_MS * 95 / 100,
              qPrintable(QString::number(shield_gone)));
 }
 
-// Closing the main window during the fade takes the shield with it; no step fires afterwards.
+// Closing the main window during the fade takes the shield and its fade with it; no step fires
+// afterwards.
 void TestDock::closing_during_the_shield_fade()
 {
     auto *p = new Program;
     p->dock(QStringLiteral("trailstop"));
-    _restore_from_dock(p->main, p->bar, true);
+    QPointer<WindowFade> fade = restore_from_dock(p->main, p->bar, true);
     QPointer<QWidget> shield = shield_of(p->main);
-    QTest::qWait(200);
+    QSignalSpy stepped(fade, &WindowFade::stepped);
+    QSignalSpy finished(fade, &WindowFade::finished);
+    QVERIFY(stepped.wait(HANG_GUARD_MS));
     QVERIFY(shield);
     delete p;
     QVERIFY(shield.isNull());
-    QTest::qWait(900);
+    QVERIFY(fade.isNull());
+    const int steps = stepped.count();
+    QTest::qWait(SHIELD_STEPS * SHIELD_STEP_MS); // any step left behind would run here
+    QCOMPARE(stepped.count(), steps);
+    QCOMPARE(finished.count(), 0);
 }
 
+// Other code destroys the shield before its fade: the fade ends at its first step, the main
+// window is still made opaque.
 void TestDock::shield_destroyed_by_other_code()
 {
     Program p;
     p.dock(QStringLiteral("trailstop"));
-    _restore_from_dock(p.main, p.bar, true);
+    QPointer<WindowFade> fade = restore_from_dock(p.main, p.bar, true);
+    QSignalSpy stepped(fade, &WindowFade::stepped);
+    QSignalSpy finished(fade, &WindowFade::finished);
     QPointer<QWidget> shield = shield_of(p.main);
-    _kill_shield(shield);
+    kill_shield(shield);
     QVERIFY(shield.isNull());
-    _kill_shield(shield); // already gone: nothing happens
-    QTRY_COMPARE(p.main->windowOpacity(), 1.0);
-    QTest::qWait(200);
+    kill_shield(shield); // already gone: nothing happens
+    QVERIFY(finished.wait(HANG_GUARD_MS));
+    QCOMPARE(stepped.count(), 0);
+    QCOMPARE(p.main->windowOpacity(), 1.0);
     QVERIFY(!shield_of(p.main));
 }
 
@@ -287,7 +331,7 @@ void TestDock::icons()
     QFETCH(QPoint, lit);
     QWidget holder;
     new QVBoxLayout(&holder);
-    QWidget *surface = _draw_dock_icon(icon, &holder);
+    QWidget *surface = draw_dock_icon(icon, &holder);
     QCOMPARE(surface->size(), QSize(20, 20));
     QCOMPARE(surface->parentWidget(), &holder);
     const QImage image = surface->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -22,44 +22,14 @@ using namespace velmora::night;
 
 namespace {
 
-// Generous upper slack for a loaded machine or a sanitizer build; lower bounds allow the 5 %
-// early firing that Qt permits for coarse timers.
-constexpr qint64 SLACK_MS = 1500;
+// Guards against a hang only; no step is held to an upper time bound.
+constexpr int HANG_GUARD_MS = 60000;
 
+// Lower bounds allow the 5 % early firing that Qt permits for coarse timers.
 qint64 early(qint64 nominal_ms)
 {
     return nominal_ms * 95 / 100 - 2;
 }
-
-// Records when watched objects are destroyed and when a widget is first shown.
-class Timeline : public QObject
-{
-public:
-    Timeline() { clock.start(); }
-
-    void watch_destroyed(QObject *o, qint64 *at)
-    {
-        connect(o, &QObject::destroyed, this, [this, at] { *at = clock.elapsed(); });
-    }
-    void watch_shown(QWidget *w, qint64 *at)
-    {
-        shown_at = at;
-        w->installEventFilter(this);
-    }
-
-    QElapsedTimer clock;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && shown_at && *shown_at < 0)
-            *shown_at = clock.elapsed();
-        return false;
-    }
-
-private:
-    qint64 *shown_at = nullptr;
-};
 
 std::vector<double> doubles(const QSignalSpy &spy)
 {
@@ -88,7 +58,7 @@ private slots:
     void fade_sequence_data();
     void fade_sequence();
     void fade_of_a_window_destroyed_midway();
-    void fade_of_nothing_calls_done_at_once();
+    void fade_of_nothing_and_fade_of_an_orphan();
     void closing_the_main_window_ends_the_startup();
 };
 
@@ -106,7 +76,8 @@ void TestNightStartup::timeline_data()
 }
 
 // The whole start-up on real timers: veil and splash at once, splash fade after the minimum time,
-// the reveal, then the veil fade; each step in order and near its nominal time.
+// the reveal, then the veil fade; each step in order, with its opacities, and no earlier than its
+// nominal time.
 void TestNightStartup::timeline()
 {
     QFETCH(int, program);
@@ -120,15 +91,13 @@ void TestNightStartup::timeline()
     main->winId();
     QSignalSpy main_opacity(main->windowHandle(), &QWindow::opacityChanged);
 
-    Timeline t;
-    qint64 main_shown = -1, splash_gone = -1, veil_gone = -1, pulse_off = -1;
-    t.watch_shown(main, &main_shown);
-
+    QElapsedTimer clock;
+    clock.start();
     StartupWindows made;
     QVERIFY(night_safe_startup(main, QStringLiteral(NIGHT_SPLASH_PNG), v, &made));
 
     // At once: the veil over the screen, the splash on it, both black and on top.
-    QVERIFY(made.veil && made.splash);
+    QVERIFY(made.veil && made.splash && made.run);
     QVERIFY(made.veil->isVisible());
     QVERIFY(made.splash->isVisible());
     QCOMPARE(made.veil->geometry(), QGuiApplication::primaryScreen()->geometry());
@@ -140,46 +109,90 @@ void TestNightStartup::timeline()
     QCOMPARE(made.veil->palette().color(QPalette::Window), QColor(Qt::black));
     QCOMPARE(main->isVisible(), v.reveal == RevealVariant::EarlyShow);
 
-    QSignalSpy veil_opacity(made.veil->windowHandle(), &QWindow::opacityChanged);
-    t.watch_destroyed(made.splash, &splash_gone);
-    t.watch_destroyed(made.veil, &veil_gone);
-
-    if (v.reveal == RevealVariant::LateRevealOnTopPulse) {
-        // At the reveal: 420 x 220 centred, on top, then no longer on top 500 ms later.
-        QTRY_VERIFY_WITH_TIMEOUT(main->isVisible(), int(v.min_ms + fade_total + SLACK_MS));
-        QVERIFY(main->windowFlags() & Qt::WindowStaysOnTopHint);
-        QCOMPARE(main->geometry(), QRect(190, 190, 420, 220));
-        QTRY_VERIFY_WITH_TIMEOUT(!(main->windowFlags() & Qt::WindowStaysOnTopHint),
-                                 int(REVEAL_ON_TOP_MS + SLACK_MS));
-        pulse_off = t.clock.elapsed();
+    // Each event in the order it happens, with the time it happened.
+    QStringList events;
+    qint64 splash_fade_at = -1, splash_gone = -1, veil_gone = -1, main_shown = -1, pulse_off = -1;
+    std::vector<double> splash_steps, veil_steps;
+    const auto note = [&](const QString &what, qint64 *at) {
+        events << what;
+        if (at)
+            *at = clock.elapsed();
+    };
+    connect(made.veil, &QObject::destroyed, this,
+            [&] { note(QStringLiteral("veil gone"), &veil_gone); });
+    connect(made.splash, &QObject::destroyed, this,
+            [&] { note(QStringLiteral("splash gone"), &splash_gone); });
+    connect(made.run, &StartupRun::splash_fade_started, this, [&](WindowFade *f) {
+        note(QStringLiteral("splash fade"), &splash_fade_at);
+        connect(f, &WindowFade::stepped, this, [&](int, double o) { splash_steps.push_back(o); });
+    });
+    connect(made.run, &StartupRun::veil_fade_started, this, [&](WindowFade *f) {
+        note(QStringLiteral("veil fade"), nullptr);
+        if (v.reveal != RevealVariant::EarlyShow) {
+            // The reveal ran just before: shown transparent, on top for the pulse.
+            QCOMPARE(main->windowOpacity(), 0.0);
+            QCOMPARE(bool(main->windowFlags() & Qt::WindowStaysOnTopHint),
+                     v.reveal == RevealVariant::LateRevealOnTopPulse);
+            if (v.reveal == RevealVariant::LateRevealOnTopPulse)
+                QCOMPARE(main->geometry(), QRect(190, 190, 420, 220));
+        }
+        connect(f, &WindowFade::stepped, this, [&](int, double o) { veil_steps.push_back(o); });
+    });
+    struct ShownWatch : QObject
+    {
+        std::function<void()> shown;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Show && shown)
+                shown();
+            return false;
+        }
+    } watch;
+    if (v.reveal != RevealVariant::EarlyShow) {
+        watch.shown = [&] { note(QStringLiteral("main shown"), &main_shown); };
+        main->installEventFilter(&watch);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(made.veil.isNull(), int(v.min_ms + 2 * fade_total + 2 * SLACK_MS));
+    if (v.reveal == RevealVariant::LateRevealOnTopPulse) {
+        connect(made.run, &StartupRun::on_top_pulse_over, this, [&] {
+            QVERIFY(!(main->windowFlags() & Qt::WindowStaysOnTopHint));
+            note(QStringLiteral("pulse over"), &pulse_off);
+        });
+    }
 
-    // The splash goes after the minimum time and its fade, the veil one fade later.
-    QVERIFY2(splash_gone >= early(v.min_ms + fade_total), qPrintable(QString::number(splash_gone)));
-    QVERIFY2(splash_gone <= v.min_ms + fade_total + SLACK_MS,
-             qPrintable(QString::number(splash_gone)));
+    QSignalSpy finished(made.run, &StartupRun::finished);
+    QVERIFY(finished.wait(HANG_GUARD_MS));
+    note(QStringLiteral("finished"), nullptr);
+
+    // The order of the steps.
+    QStringList expected { QStringLiteral("splash fade"), QStringLiteral("splash gone") };
+    if (v.reveal != RevealVariant::EarlyShow)
+        expected << QStringLiteral("main shown");
+    expected << QStringLiteral("veil fade") << QStringLiteral("veil gone");
+    if (v.reveal == RevealVariant::LateRevealOnTopPulse)
+        expected << QStringLiteral("pulse over");
+    expected << QStringLiteral("finished");
+    QCOMPARE(events, expected);
+
+    // Both fades showed every opacity, 1.0 first and 0.0 last.
+    QCOMPARE(splash_steps, fade_opacities(v.fade_steps));
+    QCOMPARE(veil_steps, fade_opacities(v.fade_steps));
+
+    // No step before its time: the splash fade after the minimum time, each fade its whole length.
+    QVERIFY2(splash_fade_at >= early(v.min_ms), qPrintable(QString::number(splash_fade_at)));
+    QVERIFY(splash_gone - splash_fade_at >= early(fade_total));
     QVERIFY(veil_gone - splash_gone >= early(fade_total));
-    QVERIFY(veil_gone - splash_gone <= fade_total + SLACK_MS);
-    // The veil fade set every opacity after its first (1.0, unchanged): 11/12 ... 0.
-    const std::vector<double> veil_steps = doubles(veil_opacity);
-    QCOMPARE(int(veil_steps.size()), v.fade_steps);
-    QCOMPARE(veil_steps.back(), 0.0);
+    if (v.reveal == RevealVariant::LateRevealOnTopPulse)
+        QVERIFY(pulse_off - main_shown >= early(REVEAL_ON_TOP_MS));
 
     if (v.reveal == RevealVariant::EarlyShow) {
         // Shown at once behind the veil; nothing happens to it when the fades run.
-        QVERIFY(main_shown >= 0 && main_shown < early(v.min_ms));
         QCOMPARE(main_opacity.count(), 0);
     } else {
-        // Shown only once the splash is gone, transparent first, opaque 40 ms later.
-        QVERIFY(main_shown >= splash_gone);
-        QVERIFY(main_shown < veil_gone);
+        // Transparent when shown, opaque 40 ms later.
         QCOMPARE(doubles(main_opacity), (std::vector<double> { 0.0, 1.0 }));
     }
-    if (v.reveal == RevealVariant::LateRevealOnTopPulse) {
-        QVERIFY(pulse_off - main_shown >= early(REVEAL_ON_TOP_MS));
-        QVERIFY(main->isVisible());
-    }
+    QVERIFY(main->isVisible());
+    QVERIFY(!(main->windowFlags() & Qt::WindowStaysOnTopHint));
     QCOMPARE(main->windowOpacity(), 1.0);
 }
 
@@ -229,7 +242,7 @@ void TestNightStartup::fade_sequence_data()
     QTest::newRow("less time than steps") << 5 << 10 << 1;
 }
 
-// steps + 1 opacities from 1.0 to 0.0, one tick apart; the window destroyed; `done` once.
+// steps + 1 opacities from 1.0 to 0.0, one tick apart; the window destroyed; `finished` once.
 void TestNightStartup::fade_sequence()
 {
     QFETCH(int, total_ms);
@@ -241,63 +254,87 @@ void TestNightStartup::fade_sequence()
     win->winId();
     win->setWindowOpacity(0.5); // so that the first step, 1.0, shows in the spy
     QSignalSpy opacity(win->windowHandle(), &QWindow::opacityChanged);
-    int done = 0;
+    QPointer<WindowFade> f = make_fade(win, total_ms, steps);
+    QVERIFY(f);
+    QCOMPARE(f->interval_ms(), tick_ms);
+    QCOMPARE(f->parent(), &parent);
+    QSignalSpy stepped(f, &WindowFade::stepped);
+    QSignalSpy finished(f, &WindowFade::finished);
     QElapsedTimer clock;
     clock.start();
-    fade(win, total_ms, steps, [&done] { ++done; });
-    QTRY_COMPARE(done, 1);
+    f->start();
+    QCOMPARE(stepped.count(), 1); // the first step at once
+    QVERIFY(finished.wait(HANG_GUARD_MS));
     const qint64 took = clock.elapsed();
 
     QVERIFY(win.isNull());
-    const std::vector<double> seen = doubles(opacity);
-    QCOMPARE(int(seen.size()), steps + 1);
-    QCOMPARE(seen.front(), 1.0);
-    QCOMPARE(seen.back(), 0.0);
-    QVERIFY2(took >= qint64(steps) * tick_ms, qPrintable(QString::number(took)));
-    QVERIFY2(took <= qint64(steps) * tick_ms + SLACK_MS, qPrintable(QString::number(took)));
-    QTest::qWait(50);
-    QCOMPARE(done, 1);
+    QCOMPARE(doubles(opacity), fade_opacities(steps));
+    QCOMPARE(stepped.count(), steps + 1);
+    for (int i = 0; i < stepped.count(); ++i)
+        QCOMPARE(stepped.at(i).at(0).toInt(), i);
+    QVERIFY2(took >= early(qint64(steps) * tick_ms), qPrintable(QString::number(took)));
+    // The fade goes after its end; nothing more comes from it.
+    QTRY_VERIFY(f.isNull());
+    QCOMPARE(finished.count(), 1);
 }
 
-// Other code destroys the window mid-fade: the next tick ends the fade with `done`, once.
+// Other code destroys the window mid-fade: the next step ends the fade with `finished`, once.
 void TestNightStartup::fade_of_a_window_destroyed_midway()
 {
     QWidget parent;
     QPointer<QWidget> win = new QWidget(&parent, Qt::Tool);
     win->show();
-    int done = 0;
-    fade(win, 400, 10, [&done] { ++done; });
-    QTest::qWait(100);
-    QCOMPARE(done, 0);
+    QPointer<WindowFade> f = make_fade(win, 400, 10);
+    QSignalSpy stepped(f, &WindowFade::stepped);
+    QSignalSpy finished(f, &WindowFade::finished);
+    f->start();
+    QVERIFY(stepped.wait(HANG_GUARD_MS)); // the second step
+    QCOMPARE(finished.count(), 0);
     delete win.data();
-    QTRY_COMPARE(done, 1);
-    QTest::qWait(450);
-    QCOMPARE(done, 1);
+    QVERIFY(finished.wait(HANG_GUARD_MS));
+    QCOMPARE(stepped.count(), 2);
+    QTRY_VERIFY(f.isNull());
+    QCOMPARE(finished.count(), 1);
 }
 
-void TestNightStartup::fade_of_nothing_calls_done_at_once()
+// Nothing to fade gives no fade; a fade whose parent goes ends without a word.
+void TestNightStartup::fade_of_nothing_and_fade_of_an_orphan()
 {
-    int done = 0;
-    fade(nullptr, 420, 12, [&done] { ++done; });
-    QCOMPARE(done, 1);
-    fade(nullptr, 420, 12, {}); // an empty `done` is no crash
+    QCOMPARE(make_fade(nullptr, 420, 12), nullptr);
+    auto *parent = new QWidget;
+    QPointer<QWidget> win = new QWidget(parent, Qt::Tool);
+    QPointer<WindowFade> f = make_fade(win, 420, 12);
+    QSignalSpy finished(f, &WindowFade::finished);
+    f->start();
+    delete parent;
+    QVERIFY(win.isNull());
+    QVERIFY(f.isNull());
+    QCOMPARE(finished.count(), 0);
 }
 
-// Closing the main window at any moment takes veil and splash with it; the pending timers never
-// fire (a sanitizer build would catch one that did).
+// Closing the main window at any moment takes veil, splash and the start-up's progress with it;
+// nothing of the start-up runs afterwards (a sanitizer build would catch a step that did).
 void TestNightStartup::closing_the_main_window_ends_the_startup()
 {
-    for (const qint64 close_at : { 50, 900 }) {
+    for (const bool during_fade : { false, true }) {
         auto *main = new QWidget;
         StartupWindows made;
         QVERIFY(night_safe_startup(main, QString(), 800, 320, 10,
                                    RevealVariant::LateRevealOnTopPulse, QSize(420, 420), &made));
-        QTest::qWait(int(close_at));
+        if (during_fade) {
+            QSignalSpy fade_started(made.run, &StartupRun::splash_fade_started);
+            QVERIFY(fade_started.wait(HANG_GUARD_MS));
+            QPointer<WindowFade> f = fade_started.at(0).at(0).value<WindowFade *>();
+            QSignalSpy stepped(f, &WindowFade::stepped);
+            QVERIFY(stepped.wait(HANG_GUARD_MS));
+        }
         delete main;
         QVERIFY(made.veil.isNull());
         QVERIFY(made.splash.isNull());
-        QTest::qWait(1000);
+        QVERIFY(made.run.isNull());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
+        QTest::qWait(1000); // any step left behind would run (and be caught) here
     }
 }
 

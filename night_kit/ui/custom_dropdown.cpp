@@ -135,16 +135,16 @@ CustomDropdown::~CustomDropdown()
         m_popup->hide();
 }
 
-void CustomDropdown::toggle()
+void CustomDropdown::toggle_list()
 {
     const bool open_now = m_variant == DropdownVariant::Trailstop ? !m_popup.isNull() : is_open();
     if (open_now)
-        close();
+        close_list();
     else
-        open();
+        open_list();
 }
 
-void CustomDropdown::open()
+void CustomDropdown::open_list()
 {
     if (m_popup)
         return;
@@ -167,8 +167,8 @@ void CustomDropdown::open()
     popup->setGeometry(rect);
 
     auto *list = new PopupList(
-            popup, [this] { on_pick(); },
-            trailstop ? std::function<void()>([this] { close(); }) : std::function<void()>());
+            popup, [this] { on_select(); },
+            trailstop ? std::function<void()>([this] { close_list(); }) : std::function<void()>());
     list->setStyleSheet(QStringLiteral("QListWidget { background-color: %1; color: %2; border: 0; "
                                        "outline: 0; } QListWidget::item { padding: 0 2px; } "
                                        "QListWidget::item:selected { background-color: %3; "
@@ -202,19 +202,19 @@ void CustomDropdown::open()
     list->scrollToTop();
 }
 
-void CustomDropdown::on_pick()
+void CustomDropdown::on_select()
 {
     if (!m_list)
         return;
     const QList<QListWidgetItem *> selected = m_list->selectedItems();
     const QString picked = selected.isEmpty() ? QString() : selected.first()->text();
-    const bool has_pick = !selected.isEmpty();
-    close();
-    if (has_pick)
+    // The value first, then the list closes.
+    if (!selected.isEmpty())
         m_variable->set(picked);
+    close_list();
 }
 
-void CustomDropdown::close()
+void CustomDropdown::close_list()
 {
     if (!m_popup)
         return;
@@ -233,7 +233,7 @@ void CustomDropdown::close()
     update();
 }
 
-void CustomDropdown::_popup_deactivated()
+void CustomDropdown::popup_deactivated()
 {
     QWidget *now_active = QApplication::activeWindow();
     if (now_active && now_active != m_popup.data()) {
@@ -246,20 +246,20 @@ void CustomDropdown::_popup_deactivated()
         if (rect().contains(mapFromGlobal(QCursor::pos())))
             return;
     }
-    close();
+    close_list();
 }
 
 bool CustomDropdown::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_popup.data()) {
         if (event->type() == QEvent::WindowDeactivate)
-            _popup_deactivated();
+            popup_deactivated();
         return false;
     }
     if ((watched == m_text_label || watched == m_arrow_label)
         && event->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        toggle();
+        toggle_list();
         return true;
     }
     return QFrame::eventFilter(watched, event);
@@ -273,7 +273,7 @@ void CustomDropdown::keyPressEvent(QKeyEvent *event)
     const bool alt_arrow
             = (event->modifiers() & Qt::AltModifier) && (key == Qt::Key_Down || key == Qt::Key_Up);
     if (!m_popup && (key == Qt::Key_Space || key == Qt::Key_F4 || alt_arrow)) {
-        open();
+        open_list();
         return;
     }
     QFrame::keyPressEvent(event);

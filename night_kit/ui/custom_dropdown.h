@@ -42,17 +42,16 @@ public:
                    DropdownVariant variant, int width = 24);
     ~CustomDropdown() override;
 
-    // trailstop names. close() closes the list; it does not close the control.
-    void toggle();
-    void open();
-    void on_pick();
-    void close();
-
-    // exposcope names, the same operations.
-    void toggle_list() { toggle(); }
-    void open_list() { open(); }
-    void on_select() { on_pick(); }
-    void close_list() { close(); }
+    // Toggle, open, pick and close of the list. Closing the list never closes the control, and
+    // a pick writes the value before the list closes. toggle, open and on_pick are the same
+    // operations under the names trailstop's code uses.
+    void toggle_list();
+    void open_list();
+    void on_select();
+    void close_list();
+    void toggle() { toggle_list(); }
+    void open() { open_list(); }
+    void on_pick() { on_select(); }
 
     bool is_open() const { return m_list != nullptr; }
     DropdownVariant variant() const { return m_variant; }
@@ -70,7 +69,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void _popup_deactivated();
+    void popup_deactivated();
 
     ObservableText *m_variable;
     QStringList m_choices;

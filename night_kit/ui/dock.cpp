@@ -4,6 +4,7 @@
 #include "night_startup.h"
 #include "palette.h"
 #include "title_frame.h"
+#include "window_fade.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -136,20 +137,6 @@ void draw_telescope(QPainter &p)
     circle(p, 8, 8, 12, 12);
 }
 
-void shield_step(QPointer<QWidget> shield, int step)
-{
-    if (!shield)
-        return;
-    const double opacity = shield_opacity(step);
-    if (opacity <= 0.0) {
-        _kill_shield(shield);
-        return;
-    }
-    shield->setWindowOpacity(opacity);
-    QObject *context = shield->parent() ? shield->parent() : QCoreApplication::instance();
-    QTimer::singleShot(SHIELD_STEP_MS, context, [shield, step] { shield_step(shield, step + 1); });
-}
-
 // Press, drag and release on the bar's parts, the glyph's hover colour and Escape.
 class DockBarInput : public QObject
 {
@@ -168,10 +155,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const bool on_glyph = watched == glyph_;
+        // The bar itself receives what lands on its 1-pixel rim: no drag source, no restore.
+        const bool on_rim = watched == bar_;
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto *e = static_cast<QMouseEvent *>(event);
-            if (e->button() != Qt::LeftButton)
+            if (on_rim || e->button() != Qt::LeftButton)
                 return false;
             // The glyph restores on release but never moves the bar.
             dragging_ = !on_glyph;
@@ -180,13 +169,15 @@ protected:
         }
         case QEvent::MouseMove: {
             auto *e = static_cast<QMouseEvent *>(event);
+            if (on_rim)
+                return false;
             if (dragging_ && (e->buttons() & Qt::LeftButton))
                 bar_->move(e->globalPos() - offset_);
             return dragging_;
         }
         case QEvent::MouseButtonRelease: {
             auto *e = static_cast<QMouseEvent *>(event);
-            if (e->button() != Qt::LeftButton)
+            if (on_rim || e->button() != Qt::LeftButton)
                 return false;
             dragging_ = false;
             restore();
@@ -241,7 +232,7 @@ private:
         const bool borderless = borderless_;
         QTimer::singleShot(0, main, [main, bar, borderless] {
             if (bar)
-                _restore_from_dock(main, bar, borderless);
+                restore_from_dock(main, bar, borderless);
         });
     }
 
@@ -280,8 +271,8 @@ QWidget *make_bar(QWidget *main, const ProgramValues &values, const QString &tit
     auto *icon_holder = new QWidget(inner);
     colour(icon_holder, BG);
     auto *icon_layout = new QHBoxLayout(icon_holder);
-    icon_layout->setContentsMargins(8, 0, 8, 0);
-    QWidget *icon = _draw_dock_icon(values.icon, icon_holder);
+    icon_layout->setContentsMargins(8, 7, 8, 7);
+    QWidget *icon = draw_dock_icon(values.icon, icon_holder);
     row->addWidget(icon_holder);
 
     auto *label = new QLabel(title, inner);
@@ -338,20 +329,21 @@ winmgr::VirtualScreen _virtual_screen_rect(const QWidget *win)
 
 QRect _dock_geometry(const QWidget *win, const DockConstants &dock)
 {
-    return dock_geometry(_work_area(win), dock);
+    const winmgr::WorkArea area = _work_area(win);
+    return dock_geometry(WorkArea { area.left, area.top, area.right, area.bottom }, dock);
 }
 
-QWidget *_make_restore_shield(QWidget *parent)
+QWidget *make_restore_shield(QWidget *parent)
 {
     const winmgr::VirtualScreen v = _virtual_screen_rect(parent);
-    QWidget *shield = _make_black_window(parent, QRect(v.left, v.top, v.width, v.height));
+    QWidget *shield = make_black_window(parent, QRect(v.left, v.top, v.width, v.height));
     shield->setObjectName(RESTORE_SHIELD_NAME);
     shield->show();
     shield->raise();
     return shield;
 }
 
-void _kill_shield(QPointer<QWidget> shield)
+void kill_shield(QPointer<QWidget> shield)
 {
     if (shield)
         delete shield.data();
@@ -372,11 +364,11 @@ QWidget *minimize_to_dock(QWidget *main, QPointer<QWidget> &dock_bar, const Prog
     return bar;
 }
 
-void _restore_from_dock(QWidget *main, QPointer<QWidget> bar, bool borderless)
+WindowFade *restore_from_dock(QWidget *main, QPointer<QWidget> bar, bool borderless)
 {
     if (!main)
-        return;
-    QPointer<QWidget> shield = _make_restore_shield(main);
+        return nullptr;
+    QWidget *shield = make_restore_shield(main);
     main->setWindowOpacity(0.0);
     if (bar)
         delete bar.data();
@@ -388,11 +380,18 @@ void _restore_from_dock(QWidget *main, QPointer<QWidget> bar, bool borderless)
     main->raise();
     main->activateWindow();
 
+    // 1.0, 0.95 ... 0.05, then 0.0 and gone.
+    std::vector<double> opacities = shield_opacities();
+    opacities.push_back(0.0);
+    auto *shield_fade = new WindowFade(shield, std::move(opacities), SHIELD_STEP_MS);
     QPointer<QWidget> restored(main);
-    QTimer::singleShot(SHIELD_DELAY_MS, main, [restored, shield] {
+    QPointer<WindowFade> fade_ref(shield_fade);
+    QTimer::singleShot(SHIELD_DELAY_MS, main, [restored, fade_ref] {
         restored->setWindowOpacity(1.0);
-        shield_step(shield, 0);
+        if (fade_ref)
+            fade_ref->start();
     });
+    return shield_fade;
 }
 
 QWidget *_draw_tiny_neon_icon(QWidget *holder)
@@ -410,7 +409,7 @@ QWidget *_draw_tiny_telescope(QWidget *holder)
     return new TinyIcon(holder, draw_telescope);
 }
 
-QWidget *_draw_dock_icon(DockIcon icon, QWidget *holder)
+QWidget *draw_dock_icon(DockIcon icon, QWidget *holder)
 {
     switch (icon) {
     case DockIcon::ClockFace:

@@ -7,6 +7,7 @@
 
 #include "program_values.h"
 #include "win_manager.h"
+#include "window_fade.h"
 
 #include <QPointer>
 #include <QRect>
@@ -37,22 +38,23 @@ QRect _dock_geometry(const QWidget *win, const DockConstants &dock);
 
 // The restore shield: black, borderless, always on top, over the virtual screen, child of
 // `parent`, shown and raised at opacity 1.0.
-QWidget *_make_restore_shield(QWidget *parent);
+QWidget *make_restore_shield(QWidget *parent);
 
 // Destroys the shield if it still exists.
-void _kill_shield(QPointer<QWidget> shield);
+void kill_shield(QPointer<QWidget> shield);
 
 // Brings `main` back from its dock bar: shield up, main window shown transparent, bar destroyed,
 // main window raised and focused, then 60 ms later made opaque while the shield fades in 20 steps
-// of 40 ms. Run by the bar itself; exposed for tests.
-void _restore_from_dock(QWidget *main, QPointer<QWidget> bar, bool borderless);
+// of 40 ms (1.0, 0.95 ... 0.05) and goes at the 21st. Returns the shield's fade, started by then
+// (null without a main window). Run by the bar itself; exposed for tests.
+WindowFade *restore_from_dock(QWidget *main, QPointer<QWidget> bar, bool borderless);
 
 // The dock icons: each makes a 20 x 20 drawing surface inside `holder` (added to the holder's
 // layout when it has one) and returns it.
 QWidget *_draw_tiny_neon_icon(QWidget *holder); // clock face, skyclock
 QWidget *_draw_tiny_star(QWidget *holder); // five-pointed star, trailstop
 QWidget *_draw_tiny_telescope(QWidget *holder); // telescope on a stand, exposcope
-QWidget *_draw_dock_icon(DockIcon icon, QWidget *holder);
+QWidget *draw_dock_icon(DockIcon icon, QWidget *holder);
 
 // Object names of the bar's parts, for tests and style sheets.
 inline constexpr const char DOCK_BAR_NAME[] = "night_dock_bar";

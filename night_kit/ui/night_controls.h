@@ -61,9 +61,9 @@ QPushButton *_custom_button(QWidget *parent, const QString &text, std::function<
 BorderedButton night_bordered_button(QWidget *parent, const QString &text,
                                      std::function<void()> command);
 
-// A single-line night entry: the program's style sheet gives it its look (ENTRY_OPTS in
-// trailstop, the same in RED on BG in exposcope). When `value` is given the entry is bound to it
-// both ways. A disabled night entry shows no text.
+// A single-line night entry: the program's style sheet gives it its look (entry_style_sheet: a
+// 1-pixel ring, "red" on black in trailstop, RED on BG in exposcope). When `value` is given the
+// entry is bound to it both ways. A disabled night entry shows no text.
 QLineEdit *make_night_entry(QWidget *parent, ObservableText *value = nullptr, int width_chars = 0);
 
 // skyclock's coordinate field: "Helvetica" 10, `width_chars` wide.

@@ -12,20 +12,9 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <memory>
-
 namespace velmora::night {
 
 namespace {
-
-// Timers of a fade run in the context of the faded window's parent: they must outlive the window
-// (its destruction by other code still ends in `done`) but die with the program's windows.
-QObject *fade_context(QWidget *win)
-{
-    if (win && win->parent())
-        return win->parent();
-    return QCoreApplication::instance();
-}
 
 void paint_black(QWidget *w)
 {
@@ -38,23 +27,6 @@ void paint_black(QWidget *w)
     w->setStyleSheet(QStringLiteral("background-color: black; border: none;"));
 }
 
-void fade_tick(QPointer<QWidget> win, int tick, int steps, int interval_ms,
-               std::shared_ptr<std::function<void()>> done, QObject *context)
-{
-    if (!win) {
-        (*done)();
-        return;
-    }
-    win->setWindowOpacity(fade_opacity(tick, steps));
-    if (tick < steps) {
-        QTimer::singleShot(interval_ms, context,
-                           [=] { fade_tick(win, tick + 1, steps, interval_ms, done, context); });
-        return;
-    }
-    delete win.data();
-    (*done)();
-}
-
 } // namespace
 
 void prepare_night_application()
@@ -63,7 +35,7 @@ void prepare_night_application()
         qputenv("QT_XCB_GL_INTEGRATION", "none");
 }
 
-QWidget *_make_black_window(QWidget *parent, const QRect &geometry)
+QWidget *make_black_window(QWidget *parent, const QRect &geometry)
 {
     auto *w = new QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                                           | Qt::NoDropShadowWindowHint);
@@ -75,7 +47,7 @@ QWidget *_make_black_window(QWidget *parent, const QRect &geometry)
     return w;
 }
 
-void _set_on_top(QWidget *win, bool on)
+void set_on_top(QWidget *win, bool on)
 {
     if (!win)
         return;
@@ -90,38 +62,35 @@ void _set_on_top(QWidget *win, bool on)
     win->setWindowFlag(Qt::WindowStaysOnTopHint, on);
 }
 
-void fade(QWidget *win, int total_ms, int steps, std::function<void()> done)
+StartupRun::StartupRun(QWidget *root, RevealVariant reveal)
+    : QObject(root)
+    , pending_(reveal == RevealVariant::LateRevealOnTopPulse ? 2 : 1)
+{ }
+
+void StartupRun::part_done()
 {
-    auto once = std::make_shared<std::function<void()>>(std::move(done));
-    if (!*once)
-        *once = [] {};
-    if (!win) {
-        (*once)();
-        return;
-    }
-    fade_tick(QPointer<QWidget>(win), 0, std::max(0, steps), fade_tick_ms(total_ms, steps), once,
-              fade_context(win));
+    if (--pending_ == 0)
+        emit finished();
 }
 
-void start_veil_fade(QWidget *veil, int fade_ms, int fade_steps)
-{
-    fade(veil, fade_ms, fade_steps, [] {});
-}
-
-void reveal_main(QWidget *root, RevealVariant reveal)
+void reveal_main(QWidget *root, RevealVariant reveal, std::function<void()> pulse_over)
 {
     if (!root || reveal == RevealVariant::EarlyShow)
         return;
     root->setWindowOpacity(0.0);
     if (reveal == RevealVariant::LateRevealOnTopPulse) {
         center_on_screen(root, PULSE_MAIN_SIZE.width(), PULSE_MAIN_SIZE.height());
-        _set_on_top(root, true);
+        set_on_top(root, true);
     }
     root->show();
     QPointer<QWidget> main(root);
     QTimer::singleShot(REVEAL_OPAQUE_MS, root, [main] { main->setWindowOpacity(1.0); });
     if (reveal == RevealVariant::LateRevealOnTopPulse)
-        QTimer::singleShot(REVEAL_ON_TOP_MS, root, [main] { _set_on_top(main, false); });
+        QTimer::singleShot(REVEAL_ON_TOP_MS, root, [main, pulse_over] {
+            set_on_top(main, false);
+            if (pulse_over)
+                pulse_over();
+        });
 }
 
 bool night_safe_startup(QWidget *root, const QString &splash_png_path, int min_ms, int fade_ms,
@@ -133,11 +102,11 @@ bool night_safe_startup(QWidget *root, const QString &splash_png_path, int min_m
         return false;
     const QSize screen_size = screen->geometry().size();
 
-    QWidget *veil = _make_black_window(root, QRect(QPoint(0, 0), screen_size));
+    QWidget *veil = make_black_window(root, QRect(QPoint(0, 0), screen_size));
 
     const QPixmap picture(splash_png_path);
     const QSize splash_size = picture.isNull() ? fallback_splash : picture.size();
-    QWidget *splash = _make_black_window(veil, centered_on_screen(screen_size, splash_size));
+    QWidget *splash = make_black_window(veil, centered_on_screen(screen_size, splash_size));
     auto *label = new QLabel(splash);
     paint_black(label);
     label->setGeometry(QRect(QPoint(0, 0), splash_size));
@@ -160,22 +129,46 @@ bool night_safe_startup(QWidget *root, const QString &splash_png_path, int min_m
         });
     }
 
+    auto *run = new StartupRun(root, reveal);
     QPointer<QWidget> veil_ref(veil);
     QPointer<QWidget> splash_ref(splash);
     QPointer<QWidget> main(root);
+    QPointer<StartupRun> run_ref(run);
+    const auto fade_veil = [=] {
+        WindowFade *veil_fade = make_fade(veil_ref, fade_ms, fade_steps);
+        if (!veil_fade) {
+            run_ref->part_done();
+            return;
+        }
+        QObject::connect(veil_fade, &WindowFade::finished, run, [run] { run->part_done(); });
+        emit run->veil_fade_started(veil_fade);
+        veil_fade->start();
+    };
     QTimer::singleShot(min_ms, root, [=] {
-        fade(splash_ref, fade_ms, fade_steps, [=] {
-            if (reveal == RevealVariant::EarlyShow) {
-                start_veil_fade(veil_ref, fade_ms, fade_steps);
+        WindowFade *splash_fade = make_fade(splash_ref, fade_ms, fade_steps);
+        const auto splash_gone = [=] {
+            if (!run_ref)
                 return;
-            }
-            reveal_main(main, reveal);
-            fade(veil_ref, fade_ms, fade_steps, [] {});
-        });
+            if (reveal != RevealVariant::EarlyShow)
+                reveal_main(main, reveal, [run_ref] {
+                    if (!run_ref)
+                        return;
+                    emit run_ref->on_top_pulse_over();
+                    run_ref->part_done();
+                });
+            fade_veil();
+        };
+        if (!splash_fade) {
+            splash_gone();
+            return;
+        }
+        QObject::connect(splash_fade, &WindowFade::finished, run, splash_gone);
+        emit run->splash_fade_started(splash_fade);
+        splash_fade->start();
     });
 
     if (made)
-        *made = StartupWindows { veil, splash };
+        *made = StartupWindows { veil, splash, run };
     return true;
 }
 

@@ -2,10 +2,13 @@
 
 // Night-safe start-up: a black veil over the screen with the splash picture centred on it; after
 // the minimum splash time the splash fades out, then the veil, and the main window comes out from
-// under it in the program's reveal variant. Every step is a one-shot timer on the UI thread.
+// under it in the program's reveal variant. Every step is a one-shot timer on the UI thread, and a
+// StartupRun reports the steps as signals.
 
 #include "program_values.h"
+#include "window_fade.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
@@ -21,11 +24,37 @@ namespace velmora::night {
 // first window, the veil, by about 100 ms. A value already set in the environment is kept.
 void prepare_night_application();
 
-// The two windows of a start-up; either becomes null once its fade has destroyed it.
+// The progress of one start-up, a child of the main window (so it ends with it).
+class StartupRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    StartupRun(QWidget *root, RevealVariant reveal);
+
+    // One of the last parts (veil fade, on-top pulse) is over; the last emits `finished`.
+    void part_done();
+
+signals:
+    // The splash fade begins (the minimum splash time is over).
+    void splash_fade_started(WindowFade *fade);
+    // The splash is gone; the veil fade begins.
+    void veil_fade_started(WindowFade *fade);
+    // The main window of the on-top pulse variant is no longer on top.
+    void on_top_pulse_over();
+    // The veil is gone and, after an on-top pulse, the main window is no longer on top.
+    void finished();
+
+private:
+    int pending_;
+};
+
+// The two windows of a start-up, either null once its fade has destroyed it, and its progress.
 struct StartupWindows
 {
     QPointer<QWidget> veil;
     QPointer<QWidget> splash;
+    QPointer<StartupRun> run;
 };
 
 // Covers the screen with the veil and the splash, applies the early-show steps for that variant,
@@ -40,28 +69,19 @@ bool night_safe_startup(QWidget *root, const QString &splash_png_path, int min_m
 bool night_safe_startup(QWidget *root, const QString &splash_png_path, const ProgramValues &values,
                         StartupWindows *made = nullptr);
 
-// Fades `win` out over `total_ms` in `steps` steps (steps + 1 opacities, 1.0 first, 0.0 last),
-// destroys it and calls `done` exactly once. A null window is destroyed at once; a window
-// destroyed by other code ends the fade at its next tick. The ticks run in the context of the
-// window's parent (or the application), so they stop when that parent goes.
-void fade(QWidget *win, int total_ms, int steps, std::function<void()> done);
-
 // The late reveal of the main window, run when the splash has faded: transparent, shown, opaque
 // 40 ms later; the on-top pulse variant also centres it at 420 x 220 and keeps it on top for
-// 500 ms. Does nothing for the early-show variant.
-void reveal_main(QWidget *root, RevealVariant reveal);
-
-// Early show: the splash fade's `done`, starting the veil fade.
-void start_veil_fade(QWidget *veil, int fade_ms, int fade_steps);
+// 500 ms, then calls `pulse_over`. Does nothing for the early-show variant.
+void reveal_main(QWidget *root, RevealVariant reveal, std::function<void()> pulse_over = {});
 
 // A borderless, always-on-top black window, child of `parent`, at `geometry`, black from its
 // very first mapped frame (palette, style and native background set before it is shown). Veil,
 // splash and restore shield are made with it. Not shown yet.
-QWidget *_make_black_window(QWidget *parent, const QRect &geometry);
+QWidget *make_black_window(QWidget *parent, const QRect &geometry);
 
 // Turns always-on-top on or off. A window that has its native window is changed there only, so it
 // is neither hidden nor made anew.
-void _set_on_top(QWidget *win, bool on);
+void set_on_top(QWidget *win, bool on);
 
 // Times of the reveal steps.
 inline constexpr int REVEAL_OPAQUE_MS = 40;

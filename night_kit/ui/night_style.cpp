@@ -251,7 +251,7 @@ QPushButton[nightStyle="Night.TButton"]:hover, QPushButton[nightStyle="Night.TBu
     background-color: @BG; color: @FG; border: 0; padding: 4px 8px; min-width: 0; }
 )";
 
-// The night entry of trailstop (ENTRY_OPTS) and exposcope: a 1-pixel ring, red without the
+// The night entry of trailstop and exposcope: a 1-pixel ring, red without the
 // focus and "#551111" with it; a disabled entry's text has the background's colour.
 const char ENTRY_SHEET[] = R"(
 QLineEdit { border: 1px solid @FG; padding: 1px; }

@@ -45,8 +45,8 @@ QPalette night_palette(NightVariant variant);
 // The whole style sheet of a variant.
 QString night_style_sheet(NightVariant variant);
 
-// The night entry's rules of a variant, part of its whole sheet: trailstop's ENTRY_OPTS, the same
-// in RED on BG for exposcope, skyclock's coordinate-field variant.
+// The night entry's rules of a variant, part of its whole sheet: a 1-pixel ring in "red" on black
+// for trailstop, the same in RED on BG for exposcope, skyclock's coordinate-field variant.
 QString entry_style_sheet(NightVariant variant);
 
 // Sets the night style (Fusion, red icons), the palette and the style sheet on the application.

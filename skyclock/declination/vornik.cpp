@@ -1,11 +1,11 @@
 #include "vornik.h"
 
+#include "text/number_text.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <system_error>
 #include <vector>
 
 namespace velmora::magnetic {
@@ -45,17 +45,14 @@ std::nullopt_t fail(std::string *error, std::string message)
     return std::nullopt;
 }
 
-// A decimal number in the C locale's form: std::from_chars, plus an optional leading '+'. The
-// whole text must be the number; "nan" and "inf" read as numbers.
-bool read_number(std::string_view text, double &value)
+// A field (never blank-edged: fields are split at blanks) as a decimal number in the C locale's
+// form; "nan" and "inf" read as numbers here and are judged by the caller.
+bool read_field(const std::string &text, double &value)
 {
-    if (!text.empty() && text.front() == '+' && (text.size() < 2 || text[1] != '-'))
-        text.remove_prefix(1);
-    if (text.empty())
-        return false;
-    const char *last = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), last, value);
-    return ec == std::errc() && ptr == last;
+    const std::optional<double> read = velmora::parse_decimal(text);
+    if (read)
+        value = *read;
+    return read.has_value();
 }
 
 bool is_blank(char c)
@@ -171,7 +168,7 @@ private:
 
     bool number(std::size_t index, double &value)
     {
-        if (!overlong_[index] && read_number(fields_[index], value))
+        if (!overlong_[index] && read_field(fields_[index], value))
             return true;
         std::string shown = fields_[index].substr(0, 40);
         if (overlong_[index] || fields_[index].size() > shown.size())

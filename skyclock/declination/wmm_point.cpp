@@ -6,6 +6,7 @@
 // to Vornik/WMM.COF beside the executable. Exit status 0 on success, 2 with a one-line message on
 // standard error for bad arguments or a model that fails.
 
+#include "text/number_text.h"
 #include "vornik.h"
 
 #include <charconv>
@@ -34,13 +35,16 @@ int fail(const std::string &message)
     return 2;
 }
 
+// A finite decimal number, the whole argument (blanks around it are not taken).
 bool read_finite(std::string_view text, double &value)
 {
-    if (!text.empty() && text.front() == '+' && (text.size() < 2 || text[1] != '-'))
-        text.remove_prefix(1);
-    const char *last = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), last, value);
-    return !text.empty() && ec == std::errc() && ptr == last && std::isfinite(value);
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    if (!text.empty() && (blank(text.front()) || blank(text.back())))
+        return false;
+    const std::optional<double> read = velmora::parse_finite_decimal(text);
+    if (read)
+        value = *read;
+    return read.has_value();
 }
 
 bool read_digits(std::string_view text, int &value)

@@ -1,6 +1,6 @@
 #include "sky_events.h"
 
-#include "number_text.h"
+#include "text/number_text.h"
 
 #include <cmath>
 #include <libnova/libnova.h>

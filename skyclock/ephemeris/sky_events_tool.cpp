@@ -10,8 +10,8 @@
 // LAT and LON are decimal degrees, north and east positive; UTC_OFFSET is +HH:MM or -HH:MM.
 // Exit status 0 on success, 2 with a one-line message on standard error for bad arguments.
 
-#include "number_text.h"
 #include "sky_events.h"
+#include "text/number_text.h"
 
 #include <charconv>
 #include <cstdio>

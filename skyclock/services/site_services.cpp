@@ -2,7 +2,7 @@
 
 #include "site_services.h"
 
-#include "number_text.h"
+#include "text/number_text.h"
 
 #include <charconv>
 #include <filesystem>

@@ -66,14 +66,30 @@ TEST(FiveHundredRule, TableUnderADecimalCommaLocale)
     std::setlocale(LC_ALL, "C");
 }
 
+// Focal lengths at the ends of the double range: each either gives a finite limit or says why
+// not, and the result line never shows "inf" or "nan".
 TEST(FiveHundredRule, NeverShowsInfinityOrNotANumber)
 {
-    for (const char *focal : { "1e-310", "1e308", "4.9e-324", "1e400", "-inf", "+nan" }) {
-        SCOPED_TRACE(focal);
-        const auto result = calculate_exposure("Pentax Q (5.6)", focal);
-        if (result.ok) {
-            EXPECT_EQ(result.text.find("inf"), std::string::npos) << result.text;
-            EXPECT_EQ(result.text.find("nan"), std::string::npos) << result.text;
-        }
+    struct Edge
+    {
+        const char *focal;
+        bool ok;
+        const char *text;
+    };
+    const Edge edges[] = {
+        // 500 / (5.6 x focal) overflows to infinity.
+        { "1e-310", false, "Focal length is too small: '1e-310'" },
+        { "4.9e-324", false, "Focal length is too small: '4.9e-324'" },
+        // 5.6 x 1e308 is infinite, so the limit is a finite zero.
+        { "1e308", true, "Max Exposure: 0.0 sec." },
+        { "1e400", false, "number out of range: '1e400'" },
+        { "-inf", false, "could not convert text to a number: '-inf'" },
+        { "+nan", false, "could not convert text to a number: '+nan'" },
+    };
+    for (const Edge &e : edges) {
+        SCOPED_TRACE(e.focal);
+        const auto result = calculate_exposure("Pentax Q (5.6)", e.focal);
+        EXPECT_EQ(result.ok, e.ok);
+        EXPECT_EQ(result.text, e.text);
     }
 }

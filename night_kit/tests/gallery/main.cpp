@@ -13,10 +13,10 @@
 #include "night_dialogs.h"
 #include "night_startup.h"
 #include "night_style.h"
-#include "number_text.h"
 #include "observable_text.h"
 #include "program_values.h"
 #include "resource_path.h"
+#include "text/number_text.h"
 #include "title_frame.h"
 
 #include <QApplication>

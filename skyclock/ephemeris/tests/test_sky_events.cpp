@@ -1,5 +1,5 @@
-#include "number_text.h"
 #include "sky_events.h"
+#include "text/number_text.h"
 
 #include <gtest/gtest.h>
 
