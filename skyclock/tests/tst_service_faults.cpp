@@ -9,9 +9,9 @@
 #include "declination.h"
 #include "fake_services_process.h"
 #include "night_style.h"
-#include "number_text.h"
 #include "quiet_offscreen.h"
 #include "site_location.h"
+#include "text/number_text.h"
 #include "utc_app.h"
 #include "widget_fixture.h"
 
