@@ -31,6 +31,11 @@ work=$build/fuzz-work/$target
 artifacts=$build/fuzz-artifacts/$target
 mkdir -p "$work" "$artifacts"
 export LC_ALL=C
+# A target that writes files (location_json) does so in a temporary folder; on a tmpfs the file
+# system's syncs cost nothing and the run makes a hundred times more executions.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm
+fi
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 exec "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "$@" \
