@@ -29,8 +29,16 @@ std::optional<QByteArray> read_location_file(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray data = file.read(MAX_LOCATION_FILE + 1);
-    if (data.size() > MAX_LOCATION_FILE || file.error() != QFileDevice::NoError)
+    // In pieces: QIODevice::read(n) takes n bytes of memory at once, whatever the file holds.
+    QByteArray data;
+    char chunk[4096];
+    qint64 got = 0;
+    while ((got = file.read(chunk, sizeof chunk)) > 0) {
+        data.append(chunk, static_cast<int>(got));
+        if (data.size() > MAX_LOCATION_FILE)
+            return std::nullopt;
+    }
+    if (got < 0 || file.error() != QFileDevice::NoError)
         return std::nullopt;
     return data;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once in a normal build, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Needs no display: widget tests use Qt's offscreen platform and the
-# end-to-end tests start their own Xvfb.
+# UndefinedBehaviorSanitizer; then the fuzz targets over their corpora. Needs no display: widget
+# tests use Qt's offscreen platform and the end-to-end tests start their own Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/bootstrap.sh
@@ -17,3 +17,10 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON
     >/dev/null
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE 'format|cross'
+
+# The fuzz targets, built with clang, each run once over its corpus in fuzz/corpus/ (seconds):
+# the inputs that once crashed a reader stay fixed. tools/fuzz.sh runs a target for longer.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELMORA_FUZZ=ON >/dev/null
+cmake --build build-fuzz -j "$jobs" --target fuzz_targets
+ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz

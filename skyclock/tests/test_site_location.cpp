@@ -40,6 +40,13 @@ QByteArray lines(const char *text)
     return data;
 }
 
+// The JSON text followed by blanks up to `size` bytes.
+QByteArray padded(const char *json, int size)
+{
+    QByteArray data(json);
+    return data.append(QByteArray(size - data.size(), ' '));
+}
+
 CoordinateFields fields(const char *deg, const char *min, const char *sec, const char *dir)
 {
     return { deg, min, sec, dir, "0", "0", "0", "E" };
@@ -241,6 +248,10 @@ TEST(LocationFile, LoadRules)
         { "boolean is no number", R"({"latitude": true})", "", std::nullopt, std::nullopt },
         { "null is no number", R"({"longitude": null})", "", std::nullopt, std::nullopt },
         { "nothing at all", "", "", std::nullopt, std::nullopt },
+        { "a file of 1 MiB reads", padded(R"({"latitude": 1.0})", 1024 * 1024), "", 1.0,
+          std::nullopt },
+        { "one byte more is skipped", padded(R"({"latitude": 1.0})", 1024 * 1024 + 1),
+          R"({"latitude": 2.0})", 2.0, std::nullopt },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

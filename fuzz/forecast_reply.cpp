@@ -1,0 +1,25 @@
+// The forecast reply parser: any body parses without fault; each value it gives is finite and
+// within its bounds. The hour looked up is the one the seed replies hold.
+
+#include "fuzz_check.h"
+#include "site_services.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static const std::string hour_key = "2026-12-16T21:00";
+    const std::string_view body(reinterpret_cast<const char *>(data), size);
+    const velmora::sky::Weather weather = velmora::sky::parse_forecast(body, hour_key);
+    if (weather.temp_c)
+        FUZZ_CHECK(std::isfinite(*weather.temp_c) && std::fabs(*weather.temp_c) <= 150.0);
+    if (weather.dew_c)
+        FUZZ_CHECK(std::isfinite(*weather.dew_c) && std::fabs(*weather.dew_c) <= 150.0);
+    if (weather.cloud_pct)
+        FUZZ_CHECK(*weather.cloud_pct >= 0 && *weather.cloud_pct <= 100);
+    return 0;
+}
