@@ -45,8 +45,12 @@ def main():
         """Position and size of the visible trailstop window under the pointer's spot."""
         ids = xdo("search", "--onlyvisible", "--classname", "trailstop").split()
         for wid in ids:
-            shell = dict(line.split("=", 1) for line in
-                         xdo("getwindowgeometry", "--shell", wid).split())
+            # The veil and the splash are trailstop windows too, and go while we look.
+            try:
+                shell = dict(line.split("=", 1) for line in
+                             xdo("getwindowgeometry", "--shell", wid).split())
+            except subprocess.CalledProcessError:
+                continue
             box = tuple(int(shell[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
             if box[2:] != (260, 34):  # not the dock bar
                 return box
