@@ -43,7 +43,10 @@ def main():
 
     def geometry():
         """Position and size of the visible trailstop window under the pointer's spot."""
-        ids = xdo("search", "--onlyvisible", "--classname", "trailstop").split()
+        try:
+            ids = xdo("search", "--onlyvisible", "--classname", "trailstop").split()
+        except subprocess.CalledProcessError:
+            return None  # none shown yet
         for wid in ids:
             # The veil and the splash are trailstop windows too, and go while we look.
             try:
