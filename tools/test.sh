@@ -12,11 +12,14 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-# The sanitizer run skips the checks that do not run project code (formatting, cross compile).
+# The sanitizer run skips the checks that do not run project code (formatting, cross compile) and
+# the gallery's films, whose kit windows the programs' own filmed runs also show; this keeps the
+# whole command within 15 minutes on two cores.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_WERROR=ON \
     >/dev/null
 cmake --build build-asan -j "$jobs"
-ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE 'format|cross'
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE 'format|cross' \
+    -E '^night_gallery_film_'
 
 # The fuzz targets, built with clang, each run once over its corpus in fuzz/corpus/ (seconds):
 # the inputs that once crashed a reader stay fixed. tools/fuzz.sh runs a target for longer.
