@@ -293,15 +293,22 @@ QWidget *UTCApp::_build_coordinates_box(QWidget *parent)
                   auto *row = new QHBoxLayout;
                   row->setSpacing(0);
                   row->addStretch(1);
-                  const std::pair<QLineEdit **, std::pair<int, QString>> fields[] = {
-                      { deg, { 4, axis + QStringLiteral(" degrees") } },
-                      { min, { 2, axis + QStringLiteral(" minutes") } },
-                      { sec, { 2, axis + QStringLiteral(" seconds") } },
-                      { dir, { 2, axis + QStringLiteral(" ") + letters } },
+                  struct Field
+                  {
+                      QLineEdit **slot;
+                      int width_chars;
+                      QString name;
                   };
-                  for (const auto &[slot, spec] : fields) {
-                      *slot = night::make_coordinate_entry(box, spec.first);
-                      (*slot)->setAccessibleName(spec.second);
+                  const Field fields[] = {
+                      { deg, 4, axis + QStringLiteral(" degrees") },
+                      { min, 2, axis + QStringLiteral(" minutes") },
+                      { sec, 2, axis + QStringLiteral(" seconds") },
+                      { dir, 2, axis + QStringLiteral(" ") + letters },
+                  };
+                  for (const Field &field : fields) {
+                      QLineEdit **slot = field.slot;
+                      *slot = night::make_coordinate_entry(box, field.width_chars);
+                      (*slot)->setAccessibleName(field.name);
                       row->addSpacing(4);
                       row->addWidget(*slot);
                       row->addSpacing(4);
