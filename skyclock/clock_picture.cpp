@@ -1,5 +1,7 @@
 #include "clock_picture.h"
 
+#include "geometry.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -98,10 +100,9 @@ QImage ClockPicture::render(const QString &time_str) const
     QImage image(m_width, m_height, QImage::Format_RGB32);
     image.fill(Qt::black);
     const QRect box = text_box(time_str);
-    // Floor division of the free space, which may be negative for a text wider than "88:88:88".
-    const auto half = [](int space) { return space >= 0 ? space / 2 : -((-space + 1) / 2); };
-    const int x = half(m_width - box.width());
-    const int y = half(m_height - box.height());
+    // The free space is negative for a text wider than "88:88:88"; halves round down.
+    const int x = night::floor_half(m_width - box.width());
+    const int y = night::floor_half(m_height - box.height());
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(m_font);

@@ -3,6 +3,7 @@
 #include "clock_picture.h"
 #include "declination.h"
 #include "dock.h"
+#include "geometry.h"
 #include "night_controls.h"
 #include "night_startup.h"
 #include "night_style.h"
@@ -648,8 +649,7 @@ void start_main(QWidget *root, UTCApp *app)
             = root->sizeHint().expandedTo(root->minimumSize()).boundedTo(root->maximumSize());
     root->resize(wanted);
     const QSize screen = night::screen_size_of(root);
-    const auto half = [](int space) { return space >= 0 ? space / 2 : -((-space + 1) / 2); };
-    root->move(half(screen.width() - wanted.width()), half(screen.height() - wanted.height()));
+    root->move(night::centered_on_screen(screen, wanted).topLeft());
     root->show();
     auto *key = new QShortcut(QKeySequence(QStringLiteral("Ctrl+M")), root);
     QObject::connect(key, &QShortcut::activated, app,
