@@ -2,16 +2,19 @@
 
 #include "astro_calculation.h"
 #include "astro_files.h"
-#include "custom_dropdown.h"
-#include "dock.h"
-#include "json_file.h"
-#include "night_controls.h"
-#include "night_dialogs.h"
-#include "night_startup.h"
-#include "night_style.h"
-#include "palette.h"
-#include "resource_path.h"
+#include "core/json_file.h"
+#include "core/resource_path.h"
+#include "exposcope_look.h"
 #include "tool_tip.h"
+#include "ui/borderless.h"
+#include "ui/custom_dropdown.h"
+#include "ui/dock.h"
+#include "ui/night_controls.h"
+#include "ui/night_dialogs.h"
+#include "ui/night_startup.h"
+#include "ui/night_style.h"
+#include "ui/palette.h"
+#include "ui/window_place.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,6 +28,7 @@
 #include <utility>
 
 namespace night = velmora::night;
+namespace look = velmora::exposcope;
 using namespace exposcope;
 
 namespace {
@@ -90,7 +94,7 @@ AstroCalculator::AstroCalculator(QWidget *parent)
             = velmora::resource_path(velmora::program_base_dir(),
                                      { QStringLiteral("_internal"), QStringLiteral("splash.png") });
     // Without a screen to veil the window is simply shown when it is built.
-    night::night_safe_startup(this, splash, night::EXPOSCOPE_VALUES);
+    night::night_safe_startup(this, splash, look::STARTUP);
     // Armed after the start-up's own timer of the same length: the splash fade begins first.
     QTimer::singleShot(SPLASH_DURATION, this, [this] { _show_main(); });
 }
@@ -101,9 +105,8 @@ void AstroCalculator::_show_main()
         return; // built once
     night::make_borderless(this);
     show();
-    frame = night::make_exposcope_frame(
-            this, QString::fromUtf8(night::EXPOSCOPE_TITLE), QStringLiteral("velmora"),
-            [this] { minimize_to_dock(QStringLiteral("Exposure Calculator")); });
+    frame = night::make_night_frame(
+            this, look::FRAME, [this] { minimize_to_dock(QStringLiteral("Exposure Calculator")); });
     auto *holder = new QVBoxLayout(frame.content);
     // The container's 10 pixels of inner space, below its caption.
     holder->setContentsMargins(10, 18, 10, 10);
@@ -137,7 +140,7 @@ void AstroCalculator::_create_widgets(QWidget *parent)
         tool_tips.push_back(new ToolTip(control, text));
     };
     const auto dropdown = [](QWidget *box, night::ObservableText *value, const QStringList &list) {
-        return new night::CustomDropdown(box, value, list, night::DropdownVariant::Exposcope);
+        return new night::CustomDropdown(box, value, list, look::DROPDOWN);
     };
 
     // Telescope & Sensor.
@@ -418,5 +421,5 @@ void AstroCalculator::save_results()
 
 void AstroCalculator::minimize_to_dock(const QString &title)
 {
-    night::minimize_to_dock(this, dock_bar, night::EXPOSCOPE_VALUES, title);
+    night::minimize_to_dock(this, dock_bar, look::DOCK, title);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "astro_form.h"
-#include "observable_text.h"
-#include "title_frame.h"
+#include "ui/night_frame.h"
+#include "ui/observable_text.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "astro_files.h"
 
-#include "json_file.h"
+#include "core/json_file.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,7 @@
 #include "astro_calculator.h"
-#include "night_startup.h"
-#include "night_style.h"
+#include "exposcope_look.h"
+#include "ui/night_startup.h"
+#include "ui/night_style.h"
 
 #include <QApplication>
 
@@ -8,7 +9,7 @@ int main(int argc, char *argv[])
 {
     velmora::night::prepare_night_application();
     QApplication app(argc, argv);
-    velmora::night::install_night_look(velmora::night::NightVariant::Exposcope);
+    velmora::night::install_night_look(velmora::exposcope::LOOK);
 
     auto *window = new AstroCalculator;
     // The program ends when its main window is destroyed, whatever else is still open.

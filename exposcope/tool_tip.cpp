@@ -1,7 +1,7 @@
 #include "tool_tip.h"
 
-#include "night_style.h"
-#include "palette.h"
+#include "ui/night_style.h"
+#include "ui/palette.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // The coefficient-file reader: any text reads or fails without fault, and a model that reads
 // gives a finite field or a failure, never a non-finite value.
 
+#include "declination/vornik.h"
 #include "fuzz_check.h"
-#include "vornik.h"
 
 #include <cmath>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // gives is finite and within -180..180 degrees.
 
 #include "fuzz_check.h"
-#include "site_services.h"
+#include "services/site_services.h"
 
 #include <cmath>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // within -12000..10000 metres.
 
 #include "fuzz_check.h"
-#include "site_services.h"
+#include "services/site_services.h"
 
 #include <cmath>
 #include <cstddef>

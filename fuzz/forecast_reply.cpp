@@ -2,7 +2,7 @@
 // within its bounds. The hour looked up is the one the seed replies hold.
 
 #include "fuzz_check.h"
-#include "site_services.h"
+#include "services/site_services.h"
 
 #include <cmath>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // on the globe.
 
 #include "fuzz_check.h"
-#include "site_services.h"
+#include "services/site_services.h"
 
 #include <cmath>
 #include <cstddef>

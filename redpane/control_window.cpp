@@ -1,8 +1,8 @@
 #include "control_window.h"
 
-#include "json_file.h"
+#include "core/json_file.h"
+#include "core/resource_path.h"
 #include "overlay_manager.h"
-#include "resource_path.h"
 #include "x11_focus.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "fullscreen_overlay.h"
 
-#include "win_manager.h"
+#include "winmgr/win_manager.h"
 
 #include <QPainter>
 

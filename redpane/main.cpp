@@ -1,6 +1,6 @@
 #include "control_window.h"
+#include "core/resource_path.h"
 #include "overlay_manager.h"
-#include "resource_path.h"
 #include "single_instance.h"
 
 #include <QApplication>

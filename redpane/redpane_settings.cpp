@@ -1,6 +1,6 @@
 #include "redpane_settings.h"
 
-#include "json_file.h"
+#include "core/json_file.h"
 
 #include <cmath>
 #include <limits>

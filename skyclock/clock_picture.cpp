@@ -1,6 +1,6 @@
 #include "clock_picture.h"
 
-#include "geometry.h"
+#include "core/geometry.h"
 
 #include <QApplication>
 #include <QDir>

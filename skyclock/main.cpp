@@ -1,5 +1,6 @@
-#include "night_startup.h"
-#include "night_style.h"
+#include "skyclock_look.h"
+#include "ui/night_startup.h"
+#include "ui/night_style.h"
 #include "utc_app.h"
 
 #include <QApplication>
@@ -8,6 +9,6 @@ int main(int argc, char *argv[])
 {
     velmora::night::prepare_night_application();
     QApplication app(argc, argv);
-    velmora::night::install_night_look(velmora::night::NightVariant::Skyclock);
+    velmora::night::install_night_look(velmora::sky::LOOK);
     return show_splash_and_main();
 }

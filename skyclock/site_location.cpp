@@ -1,6 +1,6 @@
 #include "site_location.h"
 
-#include "json_file.h"
+#include "core/json_file.h"
 #include "text/number_text.h"
 
 #include <QDir>

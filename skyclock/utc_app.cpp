@@ -1,16 +1,19 @@
 #include "utc_app.h"
 
 #include "clock_picture.h"
-#include "declination.h"
-#include "dock.h"
-#include "geometry.h"
-#include "night_controls.h"
-#include "night_startup.h"
-#include "night_style.h"
-#include "program_values.h"
-#include "resource_path.h"
-#include "sky_events.h"
+#include "core/geometry.h"
+#include "core/resource_path.h"
+#include "declination/declination.h"
+#include "ephemeris/sky_events.h"
+#include "skyclock_look.h"
 #include "text/number_text.h"
+#include "ui/borderless.h"
+#include "ui/dock.h"
+#include "ui/night_controls.h"
+#include "ui/night_startup.h"
+#include "ui/night_style.h"
+#include "ui/window_icon.h"
+#include "ui/window_place.h"
 
 #include <QApplication>
 #include <QDir>
@@ -195,9 +198,8 @@ UTCApp::UTCApp(QWidget *root_window, SkyclockEnvironment environment)
                              velmora::resource_path(env.base_dir, { "_internal", "utc_time.ico" }));
     if (!root->windowFlags().testFlag(Qt::FramelessWindowHint))
         night::restyle_native_frame(root);
-    frame = night::make_skyclock_frame(root, QString::fromUtf8(night::SKYCLOCK_TITLE), [this] {
-        minimize_to_dock(QString::fromLatin1(DOCK_TITLE));
-    });
+    frame = night::make_night_frame(root, sky::FRAME,
+                                    [this] { minimize_to_dock(QString::fromLatin1(DOCK_TITLE)); });
 
     font_time = sky::clock_font(env.base_dir);
     clock_picture = std::make_unique<sky::ClockPicture>(font_time);
@@ -637,7 +639,7 @@ void UTCApp::toggle_units()
 
 void UTCApp::minimize_to_dock(const QString &title)
 {
-    night::minimize_to_dock(root, dock_bar, night::SKYCLOCK_VALUES, title);
+    night::minimize_to_dock(root, dock_bar, sky::DOCK, title);
 }
 
 // ---- Entry -------------------------------------------------------------------------------------
@@ -675,9 +677,9 @@ int show_splash_and_main()
     // a window manager's title bar is no night colour.
     night::restyle_native_frame(root);
     const QString splash = velmora::resource_path(base, { "_internal", "splash.png" });
-    if (!night::night_safe_startup(root, splash, night::SKYCLOCK_VALUES))
+    if (!night::night_safe_startup(root, splash, sky::STARTUP))
         root->show();
-    QTimer::singleShot(night::SKYCLOCK_VALUES.min_ms, root, [root] {
+    QTimer::singleShot(sky::STARTUP.min_ms, root, [root] {
         auto *app = new UTCApp(root, SkyclockEnvironment::from_system());
         start_main(root, app);
     });

@@ -3,10 +3,10 @@
 // skyclock's window content: the two clocks, the stopwatch, the site's coordinates and its
 // conditions. The frame, the start-up veil and the dock bar come from the night kit.
 
-#include "observable_text.h"
+#include "services/site_services.h"
 #include "site_location.h"
-#include "site_services.h"
-#include "title_frame.h"
+#include "ui/night_frame.h"
+#include "ui/observable_text.h"
 
 #include <QDateTime>
 #include <QFont>

@@ -1,14 +1,16 @@
 #include "five_hundred_rule_app.h"
 
-#include "custom_dropdown.h"
-#include "dock.h"
+#include "core/resource_path.h"
 #include "five_hundred_rule.h"
-#include "night_controls.h"
-#include "night_dialogs.h"
-#include "night_startup.h"
-#include "night_style.h"
-#include "palette.h"
-#include "resource_path.h"
+#include "trailstop_look.h"
+#include "ui/custom_dropdown.h"
+#include "ui/dock.h"
+#include "ui/night_controls.h"
+#include "ui/night_dialogs.h"
+#include "ui/night_startup.h"
+#include "ui/night_style.h"
+#include "ui/palette.h"
+#include "ui/window_place.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <QVBoxLayout>
 
 namespace night = velmora::night;
+namespace look = velmora::trailstop;
 
 FiveHundredRuleApp::FiveHundredRuleApp(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
@@ -28,9 +31,8 @@ FiveHundredRuleApp::FiveHundredRuleApp(QWidget *parent)
     hide();
     setWindowOpacity(0.0);
 
-    frame = night::make_trailstop_frame(
-            this, QString::fromUtf8(night::TRAILSTOP_TITLE),
-            [this] { minimize_to_dock(QStringLiteral("500 Rule Calculator")); },
+    frame = night::make_night_frame(
+            this, look::FRAME, [this] { minimize_to_dock(QStringLiteral("500 Rule Calculator")); },
             [this] { on_close(); });
     _build_form(frame.content);
     // The window is 420 x 220 whatever its fonts ask for; where a font is wider than the one the
@@ -40,8 +42,8 @@ FiveHundredRuleApp::FiveHundredRuleApp(QWidget *parent)
     const QString splash
             = velmora::resource_path(velmora::program_base_dir(),
                                      { QStringLiteral("_internal"), QStringLiteral("splash.png") });
-    if (!night::night_safe_startup(this, splash, night::TRAILSTOP_VALUES)) {
-        night::center_on_screen(this, 420, 220);
+    if (!night::night_safe_startup(this, splash, look::STARTUP)) {
+        night::center_on_screen(this, look::MAIN_WIDTH, look::MAIN_HEIGHT);
         show();
         setWindowOpacity(1.0);
     }
@@ -53,7 +55,9 @@ FiveHundredRuleApp::FiveHundredRuleApp(QWidget *parent)
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this), &QShortcut::activated, this,
             [this] { minimize_to_dock(QStringLiteral("trailstop")); });
 
-    QTimer::singleShot(10, this, [this] { night::center_on_screen(this, 420, 220); });
+    QTimer::singleShot(10, this, [this] {
+        night::center_on_screen(this, look::MAIN_WIDTH, look::MAIN_HEIGHT);
+    });
 }
 
 // `widget` in a black cell with `above` and `below` pixels of space, as a grid row pads it.
@@ -83,8 +87,7 @@ void FiveHundredRuleApp::_build_form(QWidget *content)
     for (const auto &option : trailstop::SENSOR_OPTIONS)
         names << QString::fromUtf8(option.name);
     auto *sensor_label = new QLabel(QStringLiteral("Camera Sensor:"), form);
-    sensor_dropdown = new night::CustomDropdown(form, &sensor_var, names,
-                                                night::DropdownVariant::Trailstop, 26);
+    sensor_dropdown = new night::CustomDropdown(form, &sensor_var, names, look::DROPDOWN, 26);
     sensor_dropdown->setAccessibleName(sensor_label->text());
     sensor_label->setBuddy(sensor_dropdown);
 
@@ -126,7 +129,7 @@ void FiveHundredRuleApp::calculate()
 
 void FiveHundredRuleApp::minimize_to_dock(const QString &title)
 {
-    night::minimize_to_dock(this, dock_bar, night::TRAILSTOP_VALUES, title);
+    night::minimize_to_dock(this, dock_bar, look::DOCK, title);
 }
 
 void FiveHundredRuleApp::on_close()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "observable_text.h"
-#include "title_frame.h"
+#include "ui/night_frame.h"
+#include "ui/observable_text.h"
 
 #include <QPointer>
 #include <QWidget>

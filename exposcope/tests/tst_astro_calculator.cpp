@@ -1,13 +1,14 @@
 #include "astro_calculation.h"
 #include "astro_calculator.h"
 #include "astro_files.h"
-#include "custom_dropdown.h"
-#include "dock.h"
-#include "night_style.h"
-#include "odd_files.h"
-#include "quiet_offscreen.h"
+#include "exposcope_look.h"
+#include "tests/odd_files.h"
+#include "tests/quiet_offscreen.h"
+#include "tests/widget_fixture.h"
 #include "tool_tip.h"
-#include "widget_fixture.h"
+#include "ui/custom_dropdown.h"
+#include "ui/dock.h"
+#include "ui/night_style.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -183,7 +184,7 @@ private:
 void TestAstroCalculator::initTestCase()
 {
     quiet_offscreen_warnings();
-    night::install_night_look(night::NightVariant::Exposcope);
+    night::install_night_look(velmora::exposcope::LOOK);
     QVERIFY(m_dir.isValid());
 }
 

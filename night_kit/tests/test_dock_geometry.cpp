@@ -1,5 +1,7 @@
-#include "dock_geometry.h"
-#include "program_values.h"
+#include "core/dock_geometry.h"
+#include "exposcope/exposcope_look.h"
+#include "skyclock/skyclock_look.h"
+#include "trailstop/trailstop_look.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +20,9 @@ TEST(DockGeometry, SlotsAndWorkAreas)
         DockConstants dock;
         QRect expected;
     };
-    const DockConstants sky = night::SKYCLOCK_VALUES.dock;
-    const DockConstants trail = night::TRAILSTOP_VALUES.dock;
-    const DockConstants expo = night::EXPOSCOPE_VALUES.dock;
+    const DockConstants sky = velmora::sky::DOCK.geometry;
+    const DockConstants trail = velmora::trailstop::DOCK.geometry;
+    const DockConstants expo = velmora::exposcope::DOCK.geometry;
     const Case cases[] = {
         // 1920 x 1080 with a 40-pixel task bar at the bottom: every bar at y = 1000.
         { "skyclock, bottom task bar", { 0, 0, 1920, 1040 }, sky, { 548, 1000, 260, 34 } },
@@ -48,9 +50,9 @@ TEST(DockGeometry, SlotsAndWorkAreas)
 TEST(DockGeometry, BarsOfTheThreeProgramsDoNotOverlap)
 {
     const WorkArea area { 0, 0, 1920, 1040 };
-    const QRect sky = night::dock_geometry(area, night::SKYCLOCK_VALUES.dock);
-    const QRect trail = night::dock_geometry(area, night::TRAILSTOP_VALUES.dock);
-    const QRect expo = night::dock_geometry(area, night::EXPOSCOPE_VALUES.dock);
+    const QRect sky = night::dock_geometry(area, velmora::sky::DOCK.geometry);
+    const QRect trail = night::dock_geometry(area, velmora::trailstop::DOCK.geometry);
+    const QRect expo = night::dock_geometry(area, velmora::exposcope::DOCK.geometry);
     EXPECT_FALSE(sky.intersects(trail));
     EXPECT_FALSE(sky.intersects(expo));
     EXPECT_FALSE(trail.intersects(expo));

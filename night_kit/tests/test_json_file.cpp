@@ -1,4 +1,4 @@
-#include "json_file.h"
+#include "core/json_file.h"
 #include "odd_files.h"
 
 #include <QDir>

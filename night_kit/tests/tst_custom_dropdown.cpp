@@ -1,6 +1,9 @@
-#include "custom_dropdown.h"
-#include "night_style.h"
-#include "observable_text.h"
+#include "exposcope/exposcope_look.h"
+#include "skyclock/skyclock_look.h"
+#include "trailstop/trailstop_look.h"
+#include "ui/custom_dropdown.h"
+#include "ui/night_style.h"
+#include "ui/observable_text.h"
 #include "widget_fixture.h"
 
 #include <QApplication>
@@ -17,9 +20,12 @@
 
 using namespace velmora::night;
 
-Q_DECLARE_METATYPE(velmora::night::DropdownVariant)
+Q_DECLARE_METATYPE(const velmora::night::DropdownOptions *)
 
 namespace {
+
+const DropdownOptions *const MODAL = &velmora::trailstop::DROPDOWN;
+const DropdownOptions *const PLAIN = &velmora::exposcope::DROPDOWN;
 
 const QStringList SENSORS
         = { "Full Frame (1.0)", "APS-C (Canon 1.6)",       "APS-C (Nikon/Sony/Fujifilm/Pentax 1.5)",
@@ -33,13 +39,13 @@ struct Form
     ObservableText value;
     CustomDropdown *dropdown = nullptr;
 
-    Form(DropdownVariant variant, const QStringList &choices, int control_width = 0,
+    Form(const DropdownOptions *options, const QStringList &choices, int control_width = 0,
          const QString &initial = SENSORS.first())
         : window(std::make_unique<QWidget>())
         , value(initial)
     {
         auto *layout = new QHBoxLayout(window.get());
-        dropdown = new CustomDropdown(window.get(), &value, choices, variant, 26);
+        dropdown = new CustomDropdown(window.get(), &value, choices, *options, 26);
         if (control_width > 0)
             dropdown->setFixedWidth(control_width);
         layout->addWidget(dropdown, 0, Qt::AlignLeft | Qt::AlignTop);
@@ -69,7 +75,7 @@ class tst_CustomDropdown : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { install_night_look(NightVariant::Trailstop); }
+    void initTestCase() { install_night_look(velmora::trailstop::LOOK); }
     void cleanup() { velmora::night::test::delete_top_level_windows(); }
 
     void popup_geometry_data();
@@ -90,13 +96,13 @@ private slots:
 
 void tst_CustomDropdown::popup_geometry_data()
 {
-    QTest::addColumn<DropdownVariant>("variant");
+    QTest::addColumn<const DropdownOptions *>("options");
     QTest::addColumn<int>("control_width");
     QTest::addColumn<int>("choices");
     QTest::addColumn<QSize>("popup");
 
-    const auto T = DropdownVariant::Trailstop;
-    const auto E = DropdownVariant::Exposcope;
+    const auto T = MODAL;
+    const auto E = PLAIN;
     QTest::newRow("trailstop eight sensors, narrow control") << T << 200 << 8 << QSize(260, 176);
     QTest::newRow("trailstop wide control") << T << 320 << 8 << QSize(320, 176);
     QTest::newRow("trailstop one choice") << T << 200 << 1 << QSize(260, 24);
@@ -109,7 +115,7 @@ void tst_CustomDropdown::popup_geometry_data()
 
 void tst_CustomDropdown::popup_geometry()
 {
-    QFETCH(DropdownVariant, variant);
+    QFETCH(const DropdownOptions *, options);
     QFETCH(int, control_width);
     QFETCH(int, choices);
     QFETCH(QSize, popup);
@@ -117,7 +123,7 @@ void tst_CustomDropdown::popup_geometry()
     QStringList texts;
     for (int i = 0; i < choices; ++i)
         texts << QString::number(i);
-    Form form(variant, texts, control_width, QStringLiteral("x"));
+    Form form(options, texts, control_width, QStringLiteral("x"));
     form.dropdown->open();
     QVERIFY(form.dropdown->popup());
     const QPoint below = form.dropdown->mapToGlobal(QPoint(0, form.dropdown->height()));
@@ -127,7 +133,7 @@ void tst_CustomDropdown::popup_geometry()
 
 void tst_CustomDropdown::press_and_release_on_a_row_picks_it()
 {
-    Form form(DropdownVariant::Trailstop, SENSORS);
+    Form form(MODAL, SENSORS);
     QSignalSpy written(&form.value, &ObservableText::written);
     form.dropdown->toggle();
     QListWidget *list = form.dropdown->list();
@@ -144,7 +150,7 @@ void tst_CustomDropdown::press_and_release_on_a_row_picks_it()
 
 void tst_CustomDropdown::drag_picks_the_row_under_the_pointer_at_release()
 {
-    Form form(DropdownVariant::Exposcope, SENSORS);
+    Form form(PLAIN, SENSORS);
     form.dropdown->open_list();
     QListWidget *list = form.dropdown->list();
     QTest::mousePress(list->viewport(), Qt::LeftButton, {}, row_centre(list, 1));
@@ -157,22 +163,21 @@ void tst_CustomDropdown::drag_picks_the_row_under_the_pointer_at_release()
 
 void tst_CustomDropdown::keyboard_opens_moves_and_picks_data()
 {
-    QTest::addColumn<DropdownVariant>("variant");
+    QTest::addColumn<const DropdownOptions *>("options");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::newRow("trailstop, Space") << DropdownVariant::Trailstop << int(Qt::Key_Space) << 0;
-    QTest::newRow("trailstop, Alt+Down")
-            << DropdownVariant::Trailstop << int(Qt::Key_Down) << int(Qt::AltModifier);
-    QTest::newRow("trailstop, F4") << DropdownVariant::Trailstop << int(Qt::Key_F4) << 0;
-    QTest::newRow("exposcope, Space") << DropdownVariant::Exposcope << int(Qt::Key_Space) << 0;
+    QTest::newRow("trailstop, Space") << MODAL << int(Qt::Key_Space) << 0;
+    QTest::newRow("trailstop, Alt+Down") << MODAL << int(Qt::Key_Down) << int(Qt::AltModifier);
+    QTest::newRow("trailstop, F4") << MODAL << int(Qt::Key_F4) << 0;
+    QTest::newRow("exposcope, Space") << PLAIN << int(Qt::Key_Space) << 0;
 }
 
 void tst_CustomDropdown::keyboard_opens_moves_and_picks()
 {
-    QFETCH(DropdownVariant, variant);
+    QFETCH(const DropdownOptions *, options);
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    Form form(variant, SENSORS);
+    Form form(options, SENSORS);
     QCOMPARE(form.dropdown->focusPolicy(), Qt::StrongFocus);
     form.dropdown->setFocus(Qt::TabFocusReason);
     QVERIFY(form.dropdown->hasFocus());
@@ -200,7 +205,7 @@ void tst_CustomDropdown::keyboard_opens_moves_and_picks()
 
 void tst_CustomDropdown::release_without_a_row_picks_nothing()
 {
-    Form form(DropdownVariant::Exposcope, { "only" }, 150, QStringLiteral("kept"));
+    Form form(PLAIN, { "only" }, 150, QStringLiteral("kept"));
     QSignalSpy written(&form.value, &ObservableText::written);
     form.dropdown->open_list();
     QListWidget *list = form.dropdown->list();
@@ -215,7 +220,7 @@ void tst_CustomDropdown::release_without_a_row_picks_nothing()
 
 void tst_CustomDropdown::value_outside_the_choices_is_shown_unchanged()
 {
-    Form form(DropdownVariant::Exposcope, { "Color (Bayer)", "Monochrome" });
+    Form form(PLAIN, { "Color (Bayer)", "Monochrome" });
     form.value.set(QStringLiteral("Colour, from an old profile"));
     QCOMPARE(form.dropdown->text_label()->text(), QStringLiteral("Colour, from an old profile"));
     form.dropdown->open_list();
@@ -228,17 +233,17 @@ void tst_CustomDropdown::value_outside_the_choices_is_shown_unchanged()
 
 void tst_CustomDropdown::escape_data()
 {
-    QTest::addColumn<DropdownVariant>("variant");
+    QTest::addColumn<const DropdownOptions *>("options");
     QTest::addColumn<bool>("closes");
-    QTest::newRow("trailstop") << DropdownVariant::Trailstop << true;
-    QTest::newRow("exposcope") << DropdownVariant::Exposcope << false;
+    QTest::newRow("trailstop") << MODAL << true;
+    QTest::newRow("exposcope") << PLAIN << false;
 }
 
 void tst_CustomDropdown::escape()
 {
-    QFETCH(DropdownVariant, variant);
+    QFETCH(const DropdownOptions *, options);
     QFETCH(bool, closes);
-    Form form(variant, SENSORS);
+    Form form(options, SENSORS);
     QSignalSpy written(&form.value, &ObservableText::written);
     form.dropdown->open();
     QTest::keyClick(form.dropdown->list(), Qt::Key_Escape);
@@ -248,18 +253,18 @@ void tst_CustomDropdown::escape()
 
 void tst_CustomDropdown::press_on_the_control_while_open_data()
 {
-    QTest::addColumn<DropdownVariant>("variant");
+    QTest::addColumn<const DropdownOptions *>("options");
     QTest::addColumn<bool>("stays_open");
     // trailstop's pop-up holds the program's input: the press never reaches the control.
-    QTest::newRow("trailstop") << DropdownVariant::Trailstop << true;
-    QTest::newRow("exposcope") << DropdownVariant::Exposcope << false;
+    QTest::newRow("trailstop") << MODAL << true;
+    QTest::newRow("exposcope") << PLAIN << false;
 }
 
 void tst_CustomDropdown::press_on_the_control_while_open()
 {
-    QFETCH(DropdownVariant, variant);
+    QFETCH(const DropdownOptions *, options);
     QFETCH(bool, stays_open);
-    Form form(variant, SENSORS);
+    Form form(options, SENSORS);
     form.dropdown->open();
     QVERIFY(form.dropdown->is_open());
     // Through the window system, as a real click arrives, so that modality applies.
@@ -273,9 +278,8 @@ void tst_CustomDropdown::press_on_the_control_while_open()
 
 void tst_CustomDropdown::focus_going_to_another_program_closes()
 {
-    for (const DropdownVariant variant :
-         { DropdownVariant::Trailstop, DropdownVariant::Exposcope }) {
-        Form form(variant, SENSORS);
+    for (const DropdownOptions *options : { MODAL, PLAIN }) {
+        Form form(options, SENSORS);
         form.dropdown->open();
         QTRY_COMPARE(QApplication::activeWindow(), form.dropdown->popup());
         QApplication::setActiveWindow(nullptr);
@@ -286,7 +290,7 @@ void tst_CustomDropdown::focus_going_to_another_program_closes()
 
 void tst_CustomDropdown::destroying_the_control_takes_the_popup()
 {
-    Form form(DropdownVariant::Trailstop, SENSORS);
+    Form form(MODAL, SENSORS);
     form.dropdown->open();
     QPointer<QWidget> popup = form.dropdown->popup();
     QVERIFY(popup);

@@ -1,7 +1,9 @@
-#include "dock.h"
-#include "dock_geometry.h"
-#include "program_values.h"
+#include "core/dock_geometry.h"
+#include "exposcope/exposcope_look.h"
 #include "quiet_offscreen.h"
+#include "skyclock/skyclock_look.h"
+#include "trailstop/trailstop_look.h"
+#include "ui/dock.h"
 #include "widget_fixture.h"
 
 #include <QApplication>
@@ -32,7 +34,7 @@ constexpr int HANG_GUARD_MS = 60000;
 // A stand-in main window with its dock bar reference, as a program keeps it.
 struct Program
 {
-    Program(const ProgramValues &v = TRAILSTOP_VALUES)
+    Program(const DockOptions &v = velmora::trailstop::DOCK)
         : values(v)
         , main(new QWidget)
     {
@@ -46,7 +48,7 @@ struct Program
     QWidget *part(const char *name) const { return bar->findChild<QWidget *>(name); }
     QString title() const { return bar->findChild<QLabel *>(DOCK_TITLE_NAME)->text(); }
 
-    ProgramValues values;
+    DockOptions values;
     QPointer<QWidget> main;
     QPointer<QWidget> bar;
 };
@@ -109,7 +111,8 @@ void TestDock::docking_places_the_bar()
 {
     QFETCH(int, program);
     QFETCH(int, left);
-    const ProgramValues values[] = { SKYCLOCK_VALUES, TRAILSTOP_VALUES, EXPOSCOPE_VALUES };
+    const DockOptions values[]
+            = { velmora::sky::DOCK, velmora::trailstop::DOCK, velmora::exposcope::DOCK };
     Program p(values[program]);
 
     const velmora::winmgr::WorkArea area = _work_area(p.main);
@@ -228,7 +231,7 @@ void TestDock::closing_the_bar_ends_the_program()
 // opaque and the shield's fade begins: 1.0, 0.95 ... 0.05 one step per 40 ms, then 0.0 and gone.
 void TestDock::restore_sequence_and_shield_fade()
 {
-    Program p(SKYCLOCK_VALUES);
+    Program p(velmora::sky::DOCK);
     p.main->winId();
     QSignalSpy main_opacity(p.main->windowHandle(), &QWindow::opacityChanged);
     p.dock(QStringLiteral("UTC / GPS / Weather"));

@@ -1,6 +1,9 @@
-#include "night_controls.h"
-#include "night_style.h"
-#include "observable_text.h"
+#include "exposcope/exposcope_look.h"
+#include "skyclock/skyclock_look.h"
+#include "trailstop/trailstop_look.h"
+#include "ui/night_controls.h"
+#include "ui/night_style.h"
+#include "ui/observable_text.h"
 #include "widget_fixture.h"
 
 #include <QGridLayout>
@@ -11,7 +14,7 @@
 
 using namespace velmora::night;
 
-Q_DECLARE_METATYPE(velmora::night::NightVariant)
+Q_DECLARE_METATYPE(const velmora::night::LookOptions *)
 
 class tst_NightControls : public QObject
 {
@@ -22,15 +25,15 @@ private slots:
 
     void disabled_entry_shows_no_text_data()
     {
-        QTest::addColumn<NightVariant>("variant");
-        QTest::newRow("trailstop") << NightVariant::Trailstop;
-        QTest::newRow("exposcope") << NightVariant::Exposcope;
+        QTest::addColumn<const LookOptions *>("look");
+        QTest::newRow("trailstop") << &velmora::trailstop::LOOK;
+        QTest::newRow("exposcope") << &velmora::exposcope::LOOK;
     }
 
     void disabled_entry_shows_no_text()
     {
-        QFETCH(NightVariant, variant);
-        install_night_look(variant);
+        QFETCH(const LookOptions *, look);
+        install_night_look(*look);
         ObservableText iso(QStringLiteral("1600"));
         QWidget window;
         auto *layout = new QGridLayout(&window);
@@ -51,7 +54,7 @@ private slots:
 
     void bordered_button_is_a_one_pixel_outline_and_runs_its_command()
     {
-        install_night_look(NightVariant::Trailstop);
+        install_night_look(*&velmora::trailstop::LOOK);
         int runs = 0;
         QWidget window;
         auto *layout = new QGridLayout(&window);
@@ -74,7 +77,7 @@ private slots:
 
     void custom_button_places_itself_in_row_zero()
     {
-        install_night_look(NightVariant::Exposcope);
+        install_night_look(*&velmora::exposcope::LOOK);
         QWidget row;
         int loads = 0;
         QPushButton *load = _custom_button(
@@ -101,7 +104,7 @@ private slots:
 
     void skyclock_button_never_takes_the_focus()
     {
-        install_night_look(NightVariant::Skyclock);
+        install_night_look(*&velmora::sky::LOOK);
         QWidget window;
         auto *layout = new QGridLayout(&window);
         QLineEdit *entry = make_coordinate_entry(&window, 4);

@@ -1,5 +1,8 @@
-#include "night_dialogs.h"
-#include "night_style.h"
+#include "exposcope/exposcope_look.h"
+#include "skyclock/skyclock_look.h"
+#include "trailstop/trailstop_look.h"
+#include "ui/night_dialogs.h"
+#include "ui/night_style.h"
 #include "widget_fixture.h"
 
 #include <QApplication>
@@ -42,7 +45,7 @@ class tst_NightDialogs : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { install_night_look(NightVariant::Exposcope); }
+    void initTestCase() { install_night_look(velmora::exposcope::LOOK); }
     void cleanup() { velmora::night::test::delete_top_level_windows(); }
 
     void message_boxes_data()

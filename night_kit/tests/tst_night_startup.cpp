@@ -1,7 +1,9 @@
-#include "dock_geometry.h"
-#include "night_startup.h"
-#include "program_values.h"
+#include "core/dock_geometry.h"
+#include "exposcope/exposcope_look.h"
 #include "quiet_offscreen.h"
+#include "skyclock/skyclock_look.h"
+#include "trailstop/trailstop_look.h"
+#include "ui/night_startup.h"
 #include "widget_fixture.h"
 
 #include <QApplication>
@@ -81,8 +83,9 @@ void TestNightStartup::timeline_data()
 void TestNightStartup::timeline()
 {
     QFETCH(int, program);
-    const ProgramValues values[] = { SKYCLOCK_VALUES, TRAILSTOP_VALUES, EXPOSCOPE_VALUES };
-    const ProgramValues v = values[program];
+    const StartupOptions values[]
+            = { velmora::sky::STARTUP, velmora::trailstop::STARTUP, velmora::exposcope::STARTUP };
+    const StartupOptions v = values[program];
     const qint64 fade_total = qint64(v.fade_steps) * fade_tick_ms(v.fade_ms, v.fade_steps);
 
     auto *main = new QWidget;
@@ -226,8 +229,8 @@ void TestNightStartup::splash_placement()
     }
     auto *main = new QWidget;
     StartupWindows made;
-    QVERIFY(night_safe_startup(main, path, 100000, 420, 12, RevealVariant::LateReveal, fallback,
-                               &made));
+    QVERIFY(night_safe_startup(
+            main, path, { 100000, 420, 12, fallback, RevealVariant::LateReveal, QSize() }, &made));
     QCOMPARE(made.splash->geometry(), expected);
     QCOMPARE(made.splash->palette().color(QPalette::Window), QColor(Qt::black));
 }
@@ -319,8 +322,10 @@ void TestNightStartup::closing_the_main_window_ends_the_startup()
     for (const bool during_fade : { false, true }) {
         auto *main = new QWidget;
         StartupWindows made;
-        QVERIFY(night_safe_startup(main, QString(), 800, 320, 10,
-                                   RevealVariant::LateRevealOnTopPulse, QSize(420, 420), &made));
+        QVERIFY(night_safe_startup(main, QString(),
+                                   { 800, 320, 10, QSize(420, 420),
+                                     RevealVariant::LateRevealOnTopPulse, QSize(420, 220) },
+                                   &made));
         if (during_fade) {
             QSignalSpy fade_started(made.run, &StartupRun::splash_fade_started);
             QVERIFY(fade_started.wait(HANG_GUARD_MS));

@@ -1,4 +1,7 @@
-#include "night_style.h"
+#include "exposcope/exposcope_look.h"
+#include "skyclock/skyclock_look.h"
+#include "trailstop/trailstop_look.h"
+#include "ui/night_style.h"
 #include "widget_fixture.h"
 
 #include <QAbstractItemView>
@@ -20,7 +23,7 @@
 using namespace velmora::night;
 using velmora::night::test::bright_pixels;
 
-Q_DECLARE_METATYPE(velmora::night::NightVariant)
+Q_DECLARE_METATYPE(const velmora::night::LookOptions *)
 
 namespace {
 
@@ -40,10 +43,10 @@ private slots:
 
     void nothing_is_bright_data()
     {
-        QTest::addColumn<NightVariant>("variant");
-        QTest::newRow("skyclock") << NightVariant::Skyclock;
-        QTest::newRow("trailstop") << NightVariant::Trailstop;
-        QTest::newRow("exposcope") << NightVariant::Exposcope;
+        QTest::addColumn<const LookOptions *>("look");
+        QTest::newRow("skyclock") << &velmora::sky::LOOK;
+        QTest::newRow("trailstop") << &velmora::trailstop::LOOK;
+        QTest::newRow("exposcope") << &velmora::exposcope::LOOK;
     }
 
     // A window of ordinary widgets, with no style of its own, in each program's look: a focused
@@ -51,8 +54,8 @@ private slots:
     // combo box with its pop-up, a context menu and a tool tip.
     void nothing_is_bright()
     {
-        QFETCH(NightVariant, variant);
-        install_night_look(variant);
+        QFETCH(const LookOptions *, look);
+        install_night_look(*look);
 
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
@@ -128,8 +131,8 @@ private slots:
 
     void standard_icons_are_red()
     {
-        QFETCH(NightVariant, variant);
-        install_night_look(variant);
+        QFETCH(const LookOptions *, look);
+        install_night_look(*look);
         for (const QStyle::StandardPixmap which :
              { QStyle::SP_DirIcon, QStyle::SP_FileIcon, QStyle::SP_FileDialogNewFolder,
                QStyle::SP_ArrowBack, QStyle::SP_DialogOkButton, QStyle::SP_DialogCancelButton,
@@ -146,7 +149,7 @@ private slots:
 
     void palette_is_black_and_red()
     {
-        install_night_look(NightVariant::Exposcope);
+        install_night_look(*&velmora::exposcope::LOOK);
         const QPalette p = QApplication::palette();
         for (const auto role : { QPalette::Window, QPalette::Base, QPalette::Button,
                                  QPalette::ToolTipBase, QPalette::AlternateBase })
@@ -156,7 +159,7 @@ private slots:
             QCOMPARE(p.color(QPalette::Active, role), QColor("#ff2a2a"));
         QCOMPARE(p.color(QPalette::Active, QPalette::Highlight), QColor("#551111"));
 
-        install_night_look(NightVariant::Skyclock);
+        install_night_look(*&velmora::sky::LOOK);
         const QPalette sky = QApplication::palette();
         QCOMPARE(sky.color(QPalette::Active, QPalette::Text), QColor("#ff0000"));
         QCOMPARE(sky.color(QPalette::Active, QPalette::Highlight), QColor("#ff0000"));

@@ -1,4 +1,4 @@
-#include "observable_text.h"
+#include "ui/observable_text.h"
 #include "widget_fixture.h"
 
 #include <QLabel>

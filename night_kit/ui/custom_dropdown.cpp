@@ -1,6 +1,6 @@
 #include "custom_dropdown.h"
 
-#include "geometry.h"
+#include "core/geometry.h"
 #include "observable_text.h"
 #include "palette.h"
 
@@ -63,34 +63,22 @@ private:
     std::function<void()> m_on_escape;
 };
 
-struct Look
-{
-    QColor background, text;
-};
-
-Look look_of(DropdownVariant variant)
-{
-    if (variant == DropdownVariant::Trailstop)
-        return { QColor(BLACK), QColor(PURE_RED) };
-    return { QColor(BG), QColor(RED) };
-}
-
-QString colours_sheet(const Look &look)
+QString colours_sheet(const DropdownOptions &options)
 {
     return QStringLiteral("background-color: %1; color: %2; border: 0;")
-            .arg(look.background.name(), look.text.name());
+            .arg(QLatin1String(options.background), QLatin1String(options.text));
 }
 
 } // namespace
 
 CustomDropdown::CustomDropdown(QWidget *parent, ObservableText *variable,
-                               const QStringList &choices, DropdownVariant variant, int width)
+                               const QStringList &choices, const DropdownOptions &options,
+                               int width)
     : QFrame(parent)
     , m_variable(variable)
     , m_choices(choices)
-    , m_variant(variant)
+    , m_options(options)
 {
-    const Look look = look_of(variant);
     // Tab reaches it, and the keyboard opens it (keyPressEvent).
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -98,16 +86,17 @@ CustomDropdown::CustomDropdown(QWidget *parent, ObservableText *variable,
     m_text_label = new QLabel(this);
     m_arrow_label = new QLabel(QStringLiteral("\u25BC"), this);
     for (QLabel *label : { m_text_label, m_arrow_label }) {
-        label->setStyleSheet(colours_sheet(look));
+        label->setStyleSheet(colours_sheet(options));
         label->installEventFilter(this);
     }
     m_text_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    if (variant == DropdownVariant::Trailstop) {
-        m_text_label->setContentsMargins(6, 2, 2, 2);
+    m_text_label->setContentsMargins(options.text_margins);
+    m_arrow_label->setContentsMargins(options.arrow_margins);
+    if (options.fixed_width_label) {
         m_text_label->ensurePolished();
-        m_text_label->setFixedWidth(
-                m_text_label->fontMetrics().horizontalAdvance(QLatin1Char('0')) * width + 6 + 2);
-        m_arrow_label->setContentsMargins(2, 0, 6, 0);
+        m_text_label->setFixedWidth(m_text_label->fontMetrics().horizontalAdvance(QLatin1Char('0'))
+                                            * width
+                                    + options.text_margins.left() + options.text_margins.right());
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(contentsMargins());
         row->setSpacing(0);
@@ -116,7 +105,6 @@ CustomDropdown::CustomDropdown(QWidget *parent, ObservableText *variable,
         row->addWidget(m_arrow_label);
     } else {
         m_arrow_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_arrow_label->setContentsMargins(2, 0, 4, 0);
         auto *grid = new QGridLayout(this);
         grid->setContentsMargins(contentsMargins());
         grid->setSpacing(0);
@@ -137,7 +125,7 @@ CustomDropdown::~CustomDropdown()
 
 void CustomDropdown::toggle_list()
 {
-    const bool open_now = m_variant == DropdownVariant::Trailstop ? !m_popup.isNull() : is_open();
+    const bool open_now = m_options.modal ? !m_popup.isNull() : is_open();
     if (open_now)
         close_list();
     else
@@ -148,38 +136,37 @@ void CustomDropdown::open_list()
 {
     if (m_popup)
         return;
-    const bool trailstop = m_variant == DropdownVariant::Trailstop;
-    const Look look = look_of(m_variant);
+    const bool modal = m_options.modal;
     const QRect control(mapToGlobal(QPoint(0, 0)), size());
-    const QRect rect = dropdown_popup_rect(control, m_choices.size(),
-                                           trailstop ? TRAILSTOP_ROW_HEIGHT : EXPOSCOPE_ROW_HEIGHT,
-                                           trailstop ? TRAILSTOP_MIN_WIDTH : 0);
+    const QRect rect = dropdown_popup_rect(control, m_choices.size(), m_options.row_height,
+                                           m_options.popup_min_width);
 
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
-    if (trailstop)
+    if (modal)
         flags |= Qt::WindowStaysOnTopHint;
     auto *popup = new QWidget(this, flags);
     popup->setObjectName(QStringLiteral("dropdown_popup"));
     popup->setStyleSheet(QStringLiteral("#dropdown_popup { background-color: %1; }")
-                                 .arg(look.background.name()));
-    if (trailstop)
+                                 .arg(QLatin1String(m_options.background)));
+    if (modal)
         popup->setWindowModality(Qt::ApplicationModal); // the grab: input goes only to it
     popup->setGeometry(rect);
 
     auto *list = new PopupList(
             popup, [this] { on_select(); },
-            trailstop ? std::function<void()>([this] { close_list(); }) : std::function<void()>());
+            modal ? std::function<void()>([this] { close_list(); }) : std::function<void()>());
     list->setStyleSheet(QStringLiteral("QListWidget { background-color: %1; color: %2; border: 0; "
                                        "outline: 0; } QListWidget::item { padding: 0 2px; } "
                                        "QListWidget::item:selected { background-color: %3; "
                                        "color: %2; }")
-                                .arg(look.background.name(), look.text.name(), SELECT_BG));
+                                .arg(QLatin1String(m_options.background),
+                                     QLatin1String(m_options.text), QLatin1String(SELECT_BG)));
     list->setFrameShape(QFrame::NoFrame);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    const int row_height = trailstop ? TRAILSTOP_ROW_HEIGHT : EXPOSCOPE_ROW_HEIGHT;
+    const int row_height = m_options.row_height;
     for (const QString &choice : m_choices) {
         auto *item = new QListWidgetItem(choice, list);
         item->setSizeHint(QSize(0, row_height));
@@ -237,7 +224,7 @@ void CustomDropdown::popup_deactivated()
 {
     QWidget *now_active = QApplication::activeWindow();
     if (now_active && now_active != m_popup.data()) {
-        if (m_variant == DropdownVariant::Trailstop) {
+        if (m_options.modal) {
             // Within the program the pop-up holds the input: give the focus back to it.
             m_popup->activateWindow();
             return;
@@ -282,9 +269,8 @@ void CustomDropdown::keyPressEvent(QKeyEvent *event)
 void CustomDropdown::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const Look look = look_of(m_variant);
-    p.fillRect(rect(), hasFocus() ? QColor(SELECT_BG) : look.text);
-    p.fillRect(rect().adjusted(1, 1, -1, -1), look.background);
+    p.fillRect(rect(), QColor(hasFocus() ? SELECT_BG : m_options.text));
+    p.fillRect(rect().adjusted(1, 1, -1, -1), QColor(m_options.background));
 }
 
 } // namespace velmora::night

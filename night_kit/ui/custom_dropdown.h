@@ -6,17 +6,15 @@
 // By keyboard, as any combo box: Tab reaches the control, Space, Alt+Down or F4 opens the list,
 // the arrow keys move in it and Return picks.
 //
-// Two variants:
-//   Trailstop  black / "red", text label `width` characters wide, pop-up at least 260 pixels
-//              wide with rows of 22, always on top and modal (the program's other windows get no
-//              pointer input while it is open), Escape closes it.
-//   Exposcope  BG / RED, the text label stretches, pop-up as wide as the control with rows of
-//              20, not modal; Escape does nothing; a press on the control closes it.
+// DropdownOptions give its colours and measures. With a modal pop-up the list is always on top,
+// the program's other windows get no pointer input while it is open, Escape closes it and a press
+// on the control does nothing; otherwise Escape does nothing and a press on the control closes it.
 // Either closes when the pop-up loses the keyboard focus to another program, and goes with the
 // control when that is destroyed.
 
 #include <QFrame>
 #include <QListWidget>
+#include <QMargins>
 #include <QPointer>
 #include <QStringList>
 
@@ -26,25 +24,31 @@ namespace velmora::night {
 
 class ObservableText;
 
-enum class DropdownVariant { Trailstop, Exposcope };
+struct DropdownOptions
+{
+    const char *background; // "#rrggbb"
+    const char *text;
+    bool fixed_width_label; // the text label `width` characters wide; else it stretches
+    QMargins text_margins; // around the text label's text
+    QMargins arrow_margins; // around the arrow
+    int popup_min_width; // the pop-up is as wide as the control, at least this
+    int row_height; // of one row, for the pop-up's height
+    bool modal;
+};
 
 class CustomDropdown : public QFrame
 {
     Q_OBJECT
 public:
-    static constexpr int TRAILSTOP_ROW_HEIGHT = 22;
-    static constexpr int EXPOSCOPE_ROW_HEIGHT = 20;
-    static constexpr int TRAILSTOP_MIN_WIDTH = 260;
-
     // `variable` is shared, not copied; it must outlive the control. `width` (in characters) is
-    // used by the trailstop variant only.
+    // used by a fixed-width label only.
     CustomDropdown(QWidget *parent, ObservableText *variable, const QStringList &choices,
-                   DropdownVariant variant, int width = 24);
+                   const DropdownOptions &options, int width = 24);
     ~CustomDropdown() override;
 
     // Toggle, open, pick and close of the list. Closing the list never closes the control, and
     // a pick writes the value before the list closes. toggle, open and on_pick are the same
-    // operations under the names trailstop's code uses.
+    // operations under their second names, which code of a modal drop-down uses.
     void toggle_list();
     void open_list();
     void on_select();
@@ -54,7 +58,7 @@ public:
     void on_pick() { on_select(); }
 
     bool is_open() const { return m_list != nullptr; }
-    DropdownVariant variant() const { return m_variant; }
+    const DropdownOptions &options() const { return m_options; }
     QStringList choices() const { return m_choices; }
     ObservableText *variable() const { return m_variable; }
     QLabel *text_label() const { return m_text_label; }
@@ -73,7 +77,7 @@ private:
 
     ObservableText *m_variable;
     QStringList m_choices;
-    DropdownVariant m_variant;
+    DropdownOptions m_options;
     QLabel *m_text_label = nullptr;
     QLabel *m_arrow_label = nullptr;
     QPointer<QWidget> m_popup;

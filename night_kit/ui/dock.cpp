@@ -1,10 +1,12 @@
 #include "dock.h"
 
-#include "dock_geometry.h"
+#include "borderless.h"
+#include "core/dock_geometry.h"
+#include "night_frame.h"
 #include "night_startup.h"
 #include "palette.h"
-#include "title_frame.h"
 #include "window_fade.h"
+#include "window_place.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -244,15 +246,15 @@ private:
     QPoint offset_;
 };
 
-QWidget *make_bar(QWidget *main, const ProgramValues &values, const QString &title)
+QWidget *make_bar(QWidget *main, const DockOptions &options, const QString &title)
 {
     auto *bar = new QWidget(main, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                                           | Qt::NoDropShadowWindowHint);
     bar->setObjectName(DOCK_BAR_NAME);
     colour(bar, TITLE_DARK_RED);
     bar->setFocusPolicy(Qt::StrongFocus);
-    bar->setGeometry(_dock_geometry(main, values.dock));
-    bar->setFixedSize(values.dock.width, values.dock.height);
+    bar->setGeometry(_dock_geometry(main, options.geometry));
+    bar->setFixedSize(options.geometry.width, options.geometry.height);
 
     auto *outer = new QVBoxLayout(bar);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -272,7 +274,7 @@ QWidget *make_bar(QWidget *main, const ProgramValues &values, const QString &tit
     colour(icon_holder, BG);
     auto *icon_layout = new QHBoxLayout(icon_holder);
     icon_layout->setContentsMargins(8, 7, 8, 7);
-    QWidget *icon = draw_dock_icon(values.icon, icon_holder);
+    QWidget *icon = draw_dock_icon(options.icon, icon_holder);
     row->addWidget(icon_holder);
 
     auto *label = new QLabel(title, inner);
@@ -291,7 +293,7 @@ QWidget *make_bar(QWidget *main, const ProgramValues &values, const QString &tit
     glyph->setAttribute(Qt::WA_Hover, true);
     row->addWidget(glyph);
 
-    auto *input = new DockBarInput(bar, main, glyph, values.borderless_on_restore);
+    auto *input = new DockBarInput(bar, main, glyph, options.borderless_on_restore);
     for (QWidget *w : std::initializer_list<QWidget *> { inner, label, icon_holder, icon, glyph })
         input->watch(w);
     input->watch(bar);
@@ -349,7 +351,7 @@ void kill_shield(QPointer<QWidget> shield)
         delete shield.data();
 }
 
-QWidget *minimize_to_dock(QWidget *main, QPointer<QWidget> &dock_bar, const ProgramValues &values,
+QWidget *minimize_to_dock(QWidget *main, QPointer<QWidget> &dock_bar, const DockOptions &options,
                           const QString &title)
 {
     if (!main)
@@ -357,7 +359,7 @@ QWidget *minimize_to_dock(QWidget *main, QPointer<QWidget> &dock_bar, const Prog
     main->hide();
     if (dock_bar)
         return dock_bar;
-    QWidget *bar = make_bar(main, values, title);
+    QWidget *bar = make_bar(main, options, title);
     bar->show();
     bar->raise();
     dock_bar = bar;

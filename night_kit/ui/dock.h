@@ -5,9 +5,9 @@
 // pointer on the bar (or Escape on it) brings the main window back behind a black cover over the
 // whole desktop, the restore shield, which then fades out.
 
-#include "program_values.h"
-#include "win_manager.h"
+#include "core/dock_geometry.h"
 #include "window_fade.h"
+#include "winmgr/win_manager.h"
 
 #include <QPointer>
 #include <QRect>
@@ -16,14 +16,25 @@
 
 namespace velmora::night {
 
+// The 20 x 20 picture on the dock bar.
+enum class DockIcon { ClockFace, Star, Telescope };
+
+// A program's dock bar.
+struct DockOptions
+{
+    DockConstants geometry;
+    DockIcon icon;
+    bool borderless_on_restore; // re-applied to the main window when it comes back from the dock
+};
+
 // Hides `main` and shows its dock bar with `title`, recorded in `dock_bar` (the program's own
 // reference, which must live as long as `main`: a member of the main window object). When a bar
 // is already recorded the window is only hidden and that bar keeps its first title. Returns the
 // bar. Closing the bar through the window system (Alt+F4) closes `main`, which ends the program
 // as its close glyph does.
-//   void FiveHundredRuleApp::minimize_to_dock(const QString &title)
-//   { night::minimize_to_dock(this, dock_bar_, night::TRAILSTOP_VALUES, title); }
-QWidget *minimize_to_dock(QWidget *main, QPointer<QWidget> &dock_bar, const ProgramValues &values,
+//   void MainWindow::minimize_to_dock(const QString &title)
+//   { night::minimize_to_dock(this, dock_bar, DOCK, title); }
+QWidget *minimize_to_dock(QWidget *main, QPointer<QWidget> &dock_bar, const DockOptions &options,
                           const QString &title);
 
 // The work area (left, top, right, bottom) of the screen that holds `win`: from the window
@@ -51,9 +62,9 @@ WindowFade *restore_from_dock(QWidget *main, QPointer<QWidget> bar, bool borderl
 
 // The dock icons: each makes a 20 x 20 drawing surface inside `holder` (added to the holder's
 // layout when it has one) and returns it.
-QWidget *_draw_tiny_neon_icon(QWidget *holder); // clock face, skyclock
-QWidget *_draw_tiny_star(QWidget *holder); // five-pointed star, trailstop
-QWidget *_draw_tiny_telescope(QWidget *holder); // telescope on a stand, exposcope
+QWidget *_draw_tiny_neon_icon(QWidget *holder); // clock face
+QWidget *_draw_tiny_star(QWidget *holder); // five-pointed star
+QWidget *_draw_tiny_telescope(QWidget *holder); // telescope on a stand
 QWidget *draw_dock_icon(DockIcon icon, QWidget *holder);
 
 // Object names of the bar's parts, for tests and style sheets.

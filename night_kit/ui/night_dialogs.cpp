@@ -2,7 +2,7 @@
 
 #include "night_controls.h"
 #include "night_style.h"
-#include "title_frame.h"
+#include "title_drag.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #include "night_startup.h"
 
-#include "geometry.h"
-#include "title_frame.h"
+#include "core/geometry.h"
+#include "window_place.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -73,13 +73,14 @@ void StartupRun::part_done()
         emit finished();
 }
 
-void reveal_main(QWidget *root, RevealVariant reveal, std::function<void()> pulse_over)
+void reveal_main(QWidget *root, const StartupOptions &options, std::function<void()> pulse_over)
 {
+    const RevealVariant reveal = options.reveal;
     if (!root || reveal == RevealVariant::EarlyShow)
         return;
     root->setWindowOpacity(0.0);
     if (reveal == RevealVariant::LateRevealOnTopPulse) {
-        center_on_screen(root, PULSE_MAIN_SIZE.width(), PULSE_MAIN_SIZE.height());
+        center_on_screen(root, options.pulse_size.width(), options.pulse_size.height());
         set_on_top(root, true);
     }
     root->show();
@@ -93,10 +94,12 @@ void reveal_main(QWidget *root, RevealVariant reveal, std::function<void()> puls
         });
 }
 
-bool night_safe_startup(QWidget *root, const QString &splash_png_path, int min_ms, int fade_ms,
-                        int fade_steps, RevealVariant reveal, QSize fallback_splash,
-                        StartupWindows *made)
+bool night_safe_startup(QWidget *root, const QString &splash_png_path,
+                        const StartupOptions &options, StartupWindows *made)
 {
+    const int fade_ms = options.fade_ms;
+    const int fade_steps = options.fade_steps;
+    const RevealVariant reveal = options.reveal;
     QScreen *screen = QGuiApplication::primaryScreen();
     if (!root || !screen)
         return false;
@@ -105,7 +108,7 @@ bool night_safe_startup(QWidget *root, const QString &splash_png_path, int min_m
     QWidget *veil = make_black_window(root, QRect(QPoint(0, 0), screen_size));
 
     const QPixmap picture(splash_png_path);
-    const QSize splash_size = picture.isNull() ? fallback_splash : picture.size();
+    const QSize splash_size = picture.isNull() ? options.fallback_splash : picture.size();
     QWidget *splash = make_black_window(veil, centered_on_screen(screen_size, splash_size));
     auto *label = new QLabel(splash);
     paint_black(label);
@@ -144,13 +147,13 @@ bool night_safe_startup(QWidget *root, const QString &splash_png_path, int min_m
         emit run->veil_fade_started(veil_fade);
         veil_fade->start();
     };
-    QTimer::singleShot(min_ms, root, [=] {
+    QTimer::singleShot(options.min_ms, root, [=] {
         WindowFade *splash_fade = make_fade(splash_ref, fade_ms, fade_steps);
         const auto splash_gone = [=] {
             if (!run_ref)
                 return;
             if (reveal != RevealVariant::EarlyShow)
-                reveal_main(main, reveal, [run_ref] {
+                reveal_main(main, options, [run_ref] {
                     if (!run_ref)
                         return;
                     emit run_ref->on_top_pulse_over();
@@ -170,13 +173,6 @@ bool night_safe_startup(QWidget *root, const QString &splash_png_path, int min_m
     if (made)
         *made = StartupWindows { veil, splash, run };
     return true;
-}
-
-bool night_safe_startup(QWidget *root, const QString &splash_png_path, const ProgramValues &values,
-                        StartupWindows *made)
-{
-    return night_safe_startup(root, splash_png_path, values.min_ms, values.fade_ms,
-                              values.fade_steps, values.reveal, values.fallback_splash, made);
 }
 
 } // namespace velmora::night

@@ -5,7 +5,6 @@
 // under it in the program's reveal variant. Every step is a one-shot timer on the UI thread, and a
 // StartupRun reports the steps as signals.
 
-#include "program_values.h"
 #include "window_fade.h"
 
 #include <QObject>
@@ -18,6 +17,24 @@
 #include <functional>
 
 namespace velmora::night {
+
+// How the main window comes out from under the start-up veil.
+enum class RevealVariant {
+    EarlyShow, // shown behind the veil at once, centred on the splash
+    LateReveal, // shown transparent when the splash has faded, opaque 40 ms later
+    LateRevealOnTopPulse, // as LateReveal, centred at the pulse size, on top for 500 ms
+};
+
+// A program's start-up values.
+struct StartupOptions
+{
+    int min_ms; // minimum splash time
+    int fade_ms; // time of each fade, splash and veil
+    int fade_steps; // opacity steps of each fade
+    QSize fallback_splash; // splash size when the picture cannot be loaded
+    RevealVariant reveal;
+    QSize pulse_size; // LateRevealOnTopPulse: the main window's size, centred, at the reveal
+};
 
 // Call first thing in main(), before the QApplication is made. The night-kit programs draw no
 // OpenGL, so on X11 the platform is told not to probe for it: that probe alone holds back the
@@ -61,18 +78,14 @@ struct StartupWindows
 // schedules the splash fade `min_ms` later and returns at once. `root` must exist and be hidden.
 // Returns false, making nothing, when there is no main window or no screen to cover; the program
 // then shows its main window directly.
-bool night_safe_startup(QWidget *root, const QString &splash_png_path, int min_ms, int fade_ms,
-                        int fade_steps, RevealVariant reveal, QSize fallback_splash,
-                        StartupWindows *made = nullptr);
-
-// The same with a program's values from program_values.h.
-bool night_safe_startup(QWidget *root, const QString &splash_png_path, const ProgramValues &values,
-                        StartupWindows *made = nullptr);
+bool night_safe_startup(QWidget *root, const QString &splash_png_path,
+                        const StartupOptions &options, StartupWindows *made = nullptr);
 
 // The late reveal of the main window, run when the splash has faded: transparent, shown, opaque
-// 40 ms later; the on-top pulse variant also centres it at 420 x 220 and keeps it on top for
+// 40 ms later; the on-top pulse variant also centres it at the pulse size and keeps it on top for
 // 500 ms, then calls `pulse_over`. Does nothing for the early-show variant.
-void reveal_main(QWidget *root, RevealVariant reveal, std::function<void()> pulse_over = {});
+void reveal_main(QWidget *root, const StartupOptions &options,
+                 std::function<void()> pulse_over = {});
 
 // A borderless, always-on-top black window, child of `parent`, at `geometry`, black from its
 // very first mapped frame (palette, style and native background set before it is shown). Veil,
@@ -86,7 +99,6 @@ void set_on_top(QWidget *win, bool on);
 // Times of the reveal steps.
 inline constexpr int REVEAL_OPAQUE_MS = 40;
 inline constexpr int REVEAL_ON_TOP_MS = 500;
-inline constexpr QSize PULSE_MAIN_SIZE { 420, 220 };
 inline constexpr int EARLY_RECENTRE_MS = 10;
 
 } // namespace velmora::night

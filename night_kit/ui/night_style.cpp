@@ -9,8 +9,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QToolTip>
 #include <QWidget>
 
@@ -151,44 +153,111 @@ private:
     mutable QHash<int, QIcon> m_icons;
 };
 
-// Paints the text cursor of every line edit, 1 pixel wide in the entry's text colour, right after
-// the line edit has painted itself (without a cursor of its own, see NightProxyStyle). The cursor
-// does not blink.
+// Paints the text cursor of the focused line edit in the entry's text colour, right after the
+// line edit has painted itself (without a cursor of its own, see NightProxyStyle). It blinks as
+// the toolkit's cursor does: visible for half the application's cursor flash time, hidden for the
+// other half, visible again at once after a key or a click; a flash time of 0 keeps it on.
 class NightCursor : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit NightCursor(QObject *parent)
+        : QObject(parent)
+    {
+        _blink.setSingleShot(true);
+        connect(&_blink, &QTimer::timeout, this, [this] {
+            _visible = !_visible;
+            repaint_cursor();
+            arm();
+        });
+    }
+
+    int width = 1;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Paint || m_painting)
-            return false;
         auto *entry = qobject_cast<QLineEdit *>(watched);
-        if (!entry || !entry->hasFocus() || !entry->isEnabled() || entry->isReadOnly()
+        if (!entry)
+            return false;
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            _entry = entry;
+            restart();
+            return false;
+        case QEvent::FocusOut:
+            if (entry == _entry) {
+                _blink.stop();
+                _entry = nullptr;
+            }
+            return false;
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+            if (entry == _entry)
+                restart();
+            return false;
+        case QEvent::Paint:
+            break;
+        default:
+            return false;
+        }
+        if (_painting || !entry->hasFocus() || !entry->isEnabled() || entry->isReadOnly()
             || entry->hasSelectedText())
             return false;
-        m_painting = true;
+        _painting = true;
         entry->event(event); // the line edit's own painting, straight to its handler
-        m_painting = false;
-        // Qt's cursor rectangle reaches 5 pixels left of the cursor, for repainting.
-        const QRect cursor = entry->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        _painting = false;
+        if (entry == _entry && !_visible)
+            return true;
         QPainter p(entry);
-        p.fillRect(QRect(cursor.x() + 5, cursor.y(), 1, cursor.height()),
-                   entry->palette().color(QPalette::Active, QPalette::Text));
+        p.fillRect(cursor_rect(entry), entry->palette().color(QPalette::Active, QPalette::Text));
         return true;
     }
 
 private:
-    bool m_painting = false;
+    QRect cursor_rect(QLineEdit *entry) const
+    {
+        // Qt's cursor rectangle reaches 5 pixels left of the cursor, for repainting.
+        const QRect around = entry->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        return QRect(around.x() + 5, around.y(), width, around.height());
+    }
+
+    void repaint_cursor()
+    {
+        if (_entry)
+            _entry->update(cursor_rect(_entry).adjusted(-1, 0, 1, 0));
+    }
+
+    void restart()
+    {
+        _visible = true;
+        repaint_cursor();
+        arm();
+    }
+
+    void arm()
+    {
+        const int flash = QApplication::cursorFlashTime();
+        if (_entry && flash > 0)
+            _blink.start(flash / 2);
+        else
+            _blink.stop();
+    }
+
+    QTimer _blink;
+    QPointer<QLineEdit> _entry;
+    bool _visible = true;
+    bool _painting = false;
 };
 
-QString fill(QString sheet, const VariantColours &c)
+NightCursor *installed_cursor = nullptr;
+
+QString fill(QString sheet, const LookOptions &look)
 {
-    return sheet.replace(QLatin1String("@BG"), c.background.name())
-            .replace(QLatin1String("@FG"), c.text.name())
-            .replace(QLatin1String("@SELBG"), c.selection_background.name())
-            .replace(QLatin1String("@SELFG"), c.selection_text.name())
+    return sheet.replace(QLatin1String("@BG"), QLatin1String(look.background))
+            .replace(QLatin1String("@FG"), QLatin1String(look.text))
+            .replace(QLatin1String("@SELBG"), QLatin1String(look.selection_background))
+            .replace(QLatin1String("@SELFG"), QLatin1String(look.selection_text))
             .replace(QLatin1String("@DIM"), QLatin1String(SELECT_BG))
             .replace(QLatin1String("@DARK"), QLatin1String(PRESSED_BG))
             .replace(QLatin1String("@PURE"), QLatin1String(PURE_RED))
@@ -244,30 +313,30 @@ QPushButton[nightStyle="TitleGlyph"] { border: 0; padding: 0; min-width: 0;
 QPushButton[nightStyle="TitleGlyph"]:pressed { background-color: @DIM; color: @PURE; }
 )";
 
-// skyclock: the button that keeps its colours in every state.
-const char SKYCLOCK_SHEET[] = R"(
+// The button that keeps its colours in every state.
+const char STEADY_BUTTON_SHEET[] = R"(
 QPushButton[nightStyle="Night.TButton"], QPushButton[nightStyle="Night.TButton"]:pressed,
 QPushButton[nightStyle="Night.TButton"]:hover, QPushButton[nightStyle="Night.TButton"]:focus {
     background-color: @BG; color: @FG; border: 0; padding: 4px 8px; min-width: 0; }
 )";
 
-// The night entry of trailstop and exposcope: a 1-pixel ring, red without the
-// focus and "#551111" with it; a disabled entry's text has the background's colour.
+// The night entry: a 1-pixel ring, red without the focus and "#551111" with it; a disabled
+// entry's text has the background's colour.
 const char ENTRY_SHEET[] = R"(
 QLineEdit { border: 1px solid @FG; padding: 1px; }
 QLineEdit:focus { border-color: @DIM; }
 QLineEdit:disabled { color: @BG; }
 )";
 
-// skyclock's coordinate fields: the ring stays red with the focus; a flat 1-pixel border inside.
-const char SKYCLOCK_ENTRY_SHEET[] = R"(
+// The steady entry: the ring stays red with the focus; a flat 1-pixel border inside.
+const char STEADY_ENTRY_SHEET[] = R"(
 QLineEdit { border: 1px solid @FG; padding: 1px; }
 QLineEdit:focus { border-color: @FG; }
 QLineEdit:disabled { color: @DIM; }
 )";
 
-// exposcope: the themed styles.
-const char EXPOSCOPE_SHEET[] = R"(
+// The themed styles.
+const char THEMED_SHEET[] = R"(
 QPushButton, QPushButton[nightStyle="TButton"] { background-color: @BG; color: @FG;
     border: 2px solid @FG; padding: 3px 12px; }
 QPushButton:hover, QPushButton:pressed, QPushButton[nightStyle="TButton"]:hover {
@@ -294,22 +363,13 @@ QLabel { background-color: @BG; color: @FG; }
 
 } // namespace
 
-VariantColours variant_colours(NightVariant variant)
+QPalette night_palette(const LookOptions &look)
 {
-    switch (variant) {
-    case NightVariant::Skyclock:
-        return { QColor(BLACK), QColor(PURE_RED), QColor(PURE_RED), QColor(BLACK) };
-    case NightVariant::Trailstop:
-        return { QColor(BLACK), QColor(PURE_RED), QColor(SELECT_BG), QColor(PURE_RED) };
-    case NightVariant::Exposcope:
-        break;
-    }
-    return { QColor(BG), QColor(RED), QColor(SELECT_BG), QColor(RED) };
-}
-
-QPalette night_palette(NightVariant variant)
-{
-    const VariantColours c = variant_colours(variant);
+    const struct
+    {
+        QColor background, text, selection_background, selection_text;
+    } c { QColor(look.background), QColor(look.text), QColor(look.selection_background),
+          QColor(look.selection_text) };
     QPalette p(c.text, c.background);
     for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
         p.setColor(group, QPalette::Window, c.background);
@@ -348,37 +408,43 @@ QPalette night_palette(NightVariant variant)
     return p;
 }
 
-QString entry_style_sheet(NightVariant variant)
+QString entry_style_sheet(const LookOptions &look)
 {
-    return fill(
-            QLatin1String(variant == NightVariant::Skyclock ? SKYCLOCK_ENTRY_SHEET : ENTRY_SHEET),
-            variant_colours(variant));
+    return fill(QLatin1String(look.entry == EntryLook::Steady ? STEADY_ENTRY_SHEET : ENTRY_SHEET),
+                look);
 }
 
-QString night_style_sheet(NightVariant variant)
+QString night_style_sheet(const LookOptions &look)
 {
-    QString sheet = QLatin1String(BASE_SHEET) + entry_style_sheet(variant);
-    if (variant == NightVariant::Skyclock)
-        sheet += QLatin1String(SKYCLOCK_SHEET);
-    else if (variant == NightVariant::Exposcope)
-        sheet += QLatin1String(EXPOSCOPE_SHEET);
-    return fill(sheet, variant_colours(variant));
+    QString sheet = QLatin1String(BASE_SHEET) + entry_style_sheet(look);
+    if (look.steady_buttons)
+        sheet += QLatin1String(STEADY_BUTTON_SHEET);
+    if (look.themed_styles)
+        sheet += QLatin1String(THEMED_SHEET);
+    return fill(sheet, look);
 }
 
-void install_night_look(NightVariant variant)
+void install_night_look(const LookOptions &look)
 {
-    const VariantColours c = variant_colours(variant);
-    QApplication::setStyle(new NightProxyStyle(c.text));
-    const QPalette palette = night_palette(variant);
+    auto *style = new NightProxyStyle(QColor(look.text));
+    QApplication::setStyle(style);
+    const QPalette palette = night_palette(look);
     QApplication::setPalette(palette);
     QToolTip::setPalette(palette);
-    qApp->setStyleSheet(night_style_sheet(variant));
-    QApplication::setCursorFlashTime(0);
-    static NightCursor *cursor = nullptr;
-    if (!cursor) {
-        cursor = new NightCursor(qApp);
-        qApp->installEventFilter(cursor);
+    qApp->setStyleSheet(night_style_sheet(look));
+    if (!installed_cursor) {
+        installed_cursor = new NightCursor(qApp);
+        qApp->installEventFilter(installed_cursor);
     }
+    installed_cursor->width
+            = look.cursor_width > 0
+                      ? look.cursor_width
+                      : std::max(1, style->baseStyle()->pixelMetric(QStyle::PM_TextCursorWidth));
+}
+
+int night_cursor_width()
+{
+    return installed_cursor ? installed_cursor->width : 0;
 }
 
 QIcon night_tinted_icon(const QIcon &icon, const QColor &colour)
@@ -397,6 +463,11 @@ QFont night_font(const QString &family, int points, bool bold)
 {
     QFont font(family, points, bold ? QFont::Bold : QFont::Normal);
     return font;
+}
+
+QFont night_font(const FontSpec &font)
+{
+    return night_font(QLatin1String(font.family), font.points, font.bold);
 }
 
 } // namespace velmora::night

@@ -7,13 +7,13 @@
 //
 // The named styles of the kit are set on a widget with set_night_style() and become style sheet
 // selectors:
-//   "Night.TButton"          skyclock's button that never changes colour
-//   "Bordered"               the flat button inside a bordered button (trailstop, exposcope)
-//   "TitleGlyph"             trailstop's title-bar glyph buttons
-//   "TButton", "Red.TButton" exposcope's themed buttons (TButton is also its default button)
-//   "Container.TLabelframe", "Inner.TLabelframe"  exposcope's group boxes
-// Every label of a program is red on black (exposcope's "TLabel"), and every single-line entry is
-// the program's night entry.
+//   "Night.TButton"          a button that never changes colour (LookOptions::steady_buttons)
+//   "Bordered"               the flat button inside a bordered button
+//   "TitleGlyph"             a title-bar glyph button
+//   "TButton", "Red.TButton" themed buttons; TButton is also the default button of a look with
+//                            LookOptions::themed_styles
+//   "Container.TLabelframe", "Inner.TLabelframe"  themed group boxes
+// Every label is red on black ("TLabel"), and every single-line entry is the look's night entry.
 
 #include <QColor>
 #include <QFont>
@@ -25,33 +25,42 @@ class QWidget;
 
 namespace velmora::night {
 
-// Which program's look: skyclock and trailstop are "red" (#ff0000) on "black", exposcope is RED on
-// BG; selected text is black on red in skyclock and red on "#551111" elsewhere.
-enum class NightVariant { Skyclock, Trailstop, Exposcope };
-
-struct VariantColours
-{
-    QColor background;
-    QColor text;
-    QColor selection_background;
-    QColor selection_text;
+// How a program looks: its colours, its night entry, which of the named style sets it uses and
+// its text cursor. Colours are "#rrggbb" names (palette.h).
+enum class EntryLook {
+    FocusDims, // 1-pixel ring in the text colour, "#551111" with the focus; disabled: no text
+    Steady, // 1-pixel ring in the text colour with and without the focus; disabled: dim text
 };
 
-VariantColours variant_colours(NightVariant variant);
+struct LookOptions
+{
+    const char *background;
+    const char *text;
+    const char *selection_background;
+    const char *selection_text;
+    EntryLook entry;
+    bool steady_buttons; // "Night.TButton", the button that keeps its colours in every state
+    bool themed_styles; // "TButton", "Red.TButton" and the two group box styles; labels on BG
+    int cursor_width; // of the text cursor in pixels; 0 keeps the toolkit's width
+};
 
-// The application palette of a variant: every background black, every text red.
-QPalette night_palette(NightVariant variant);
+// The application palette of a look: every background black, every text red.
+QPalette night_palette(const LookOptions &look);
 
-// The whole style sheet of a variant.
-QString night_style_sheet(NightVariant variant);
+// The whole style sheet of a look.
+QString night_style_sheet(const LookOptions &look);
 
-// The night entry's rules of a variant, part of its whole sheet: a 1-pixel ring in "red" on black
-// for trailstop, the same in RED on BG for exposcope, skyclock's coordinate-field variant.
-QString entry_style_sheet(NightVariant variant);
+// The night entry's rules of a look, part of its whole sheet.
+QString entry_style_sheet(const LookOptions &look);
 
-// Sets the night style (Fusion, red icons), the palette and the style sheet on the application.
-// Call once after the QApplication is made and before any window.
-void install_night_look(NightVariant variant);
+// Sets the night style (Fusion, red icons), the palette and the style sheet on the application,
+// and the text cursor: drawn in the entry's text colour, never inverted, blinking at the
+// application's cursor flash time as the toolkit's own does. Call once after the QApplication is
+// made and before any window; a second call replaces the first.
+void install_night_look(const LookOptions &look);
+
+// The text cursor width of the installed look, in pixels.
+int night_cursor_width();
 
 // Gives `widget` one of the named styles above and re-polishes it.
 void set_night_style(QWidget *widget, const char *style_name);
@@ -61,5 +70,14 @@ QIcon night_tinted_icon(const QIcon &icon, const QColor &colour);
 
 // A font asked for by family name; where the family is missing, fontconfig's substitution decides.
 QFont night_font(const QString &family, int points, bool bold);
+
+// A font as option structs give it.
+struct FontSpec
+{
+    const char *family;
+    int points;
+    bool bold;
+};
+QFont night_font(const FontSpec &font);
 
 } // namespace velmora::night

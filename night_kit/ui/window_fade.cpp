@@ -1,6 +1,6 @@
 #include "window_fade.h"
 
-#include "dock_geometry.h"
+#include "core/dock_geometry.h"
 
 #include <QCoreApplication>
 

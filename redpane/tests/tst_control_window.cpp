@@ -1,10 +1,10 @@
 #include "control_window.h"
-#include "odd_files.h"
 #include "overlay_manager.h"
-#include "quiet_offscreen.h"
 #include "redpane_settings.h"
 #include "single_instance.h"
-#include "widget_fixture.h"
+#include "tests/odd_files.h"
+#include "tests/quiet_offscreen.h"
+#include "tests/widget_fixture.h"
 
 #include <QAccessible>
 #include <QApplication>

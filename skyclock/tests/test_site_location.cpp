@@ -1,5 +1,5 @@
-#include "odd_files.h"
 #include "site_location.h"
+#include "tests/odd_files.h"
 
 #include <QDir>
 #include <QFile>

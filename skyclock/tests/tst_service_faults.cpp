@@ -6,14 +6,15 @@
 // The rows whose failing call runs into the 5 s limit are marked slow; FAULT_ROWS=fast or
 // FAULT_ROWS=slow in the environment picks one kind (CTest runs the two kinds side by side).
 
-#include "declination.h"
-#include "fake_services_process.h"
-#include "night_style.h"
-#include "quiet_offscreen.h"
+#include "declination/declination.h"
+#include "services/tests/fake_services_process.h"
 #include "site_location.h"
+#include "skyclock_look.h"
+#include "tests/quiet_offscreen.h"
+#include "tests/widget_fixture.h"
 #include "text/number_text.h"
+#include "ui/night_style.h"
 #include "utc_app.h"
-#include "widget_fixture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -190,7 +191,7 @@ private:
 void TestServiceFaults::initTestCase()
 {
     quiet_offscreen_warnings();
-    night::install_night_look(night::NightVariant::Skyclock);
+    night::install_night_look(velmora::sky::LOOK);
     services = std::make_unique<sky::FakeServices>();
     QVERIFY2(services->started(), services->error().c_str());
 }

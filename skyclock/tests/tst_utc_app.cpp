@@ -1,9 +1,10 @@
 #include "clock_picture.h"
-#include "night_style.h"
-#include "quiet_offscreen.h"
 #include "site_location.h"
+#include "skyclock_look.h"
+#include "tests/quiet_offscreen.h"
+#include "tests/widget_fixture.h"
+#include "ui/night_style.h"
 #include "utc_app.h"
-#include "widget_fixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -110,7 +111,7 @@ private slots:
 void TestUTCApp::initTestCase()
 {
     quiet_offscreen_warnings();
-    night::install_night_look(night::NightVariant::Skyclock);
+    night::install_night_look(velmora::sky::LOOK);
 }
 
 void TestUTCApp::cleanup()

@@ -1,14 +1,15 @@
 // The lookup as a whole: the real window, the real HTTP client and the local stand-in for the four
 // services. Run once in UTC and once in a zone with a half-hour offset.
 
-#include "declination.h"
-#include "fake_services_process.h"
-#include "night_style.h"
-#include "quiet_offscreen.h"
-#include "sky_events.h"
+#include "declination/declination.h"
+#include "ephemeris/sky_events.h"
+#include "services/tests/fake_services_process.h"
+#include "skyclock_look.h"
+#include "tests/quiet_offscreen.h"
+#include "tests/widget_fixture.h"
 #include "text/number_text.h"
+#include "ui/night_style.h"
 #include "utc_app.h"
-#include "widget_fixture.h"
 
 #include <QFile>
 #include <QLabel>
@@ -62,7 +63,7 @@ private:
 void TestUTCLookup::initTestCase()
 {
     quiet_offscreen_warnings();
-    night::install_night_look(night::NightVariant::Skyclock);
+    night::install_night_look(velmora::sky::LOOK);
     services = std::make_unique<sky::FakeServices>();
     QVERIFY2(services->started(), services->error().c_str());
 }

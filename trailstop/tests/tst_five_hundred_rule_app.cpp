@@ -1,8 +1,9 @@
-#include "custom_dropdown.h"
-#include "dock.h"
 #include "five_hundred_rule_app.h"
-#include "night_style.h"
-#include "widget_fixture.h"
+#include "tests/widget_fixture.h"
+#include "trailstop_look.h"
+#include "ui/custom_dropdown.h"
+#include "ui/dock.h"
+#include "ui/night_style.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -79,7 +80,7 @@ private:
 
 void TestFiveHundredRuleApp::initTestCase()
 {
-    night::install_night_look(night::NightVariant::Trailstop);
+    night::install_night_look(velmora::trailstop::LOOK);
 }
 
 void TestFiveHundredRuleApp::cleanup()

@@ -7,17 +7,22 @@
 // Control+D opens or closes the drop-down list, Control+B shows a message box, Control+O a file
 // dialog. With --quit-after-ms the gallery ends by itself, so a filmed run also checks the exit.
 
-#include "custom_dropdown.h"
-#include "dock.h"
-#include "night_controls.h"
-#include "night_dialogs.h"
-#include "night_startup.h"
-#include "night_style.h"
-#include "observable_text.h"
-#include "program_values.h"
-#include "resource_path.h"
+#include "core/resource_path.h"
+#include "exposcope/exposcope_look.h"
+#include "skyclock/skyclock_look.h"
 #include "text/number_text.h"
-#include "title_frame.h"
+#include "trailstop/trailstop_look.h"
+#include "ui/borderless.h"
+#include "ui/custom_dropdown.h"
+#include "ui/dock.h"
+#include "ui/night_controls.h"
+#include "ui/night_dialogs.h"
+#include "ui/night_frame.h"
+#include "ui/night_startup.h"
+#include "ui/night_style.h"
+#include "ui/observable_text.h"
+#include "ui/window_icon.h"
+#include "ui/window_place.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -37,25 +42,33 @@ using namespace velmora::night;
 
 namespace {
 
+// Which program a variant shows.
+enum class Program { Skyclock, Trailstop, Exposcope };
+
 struct Variant
 {
     const char *name;
-    NightVariant look;
-    const ProgramValues *values;
-    DropdownVariant dropdown;
-    const char *title;
+    Program program;
+    const LookOptions *look;
+    const FrameOptions *frame;
+    const StartupOptions *startup;
+    const DockOptions *dock;
+    const DropdownOptions *dropdown;
     const char *dock_title; // from the title bar's "—"
     const char *key_dock_title; // from Control+M; null: no key
     const char *icon; // window icon under _internal; null: none
 };
 
 const Variant VARIANTS[] = {
-    { "skyclock", NightVariant::Skyclock, &SKYCLOCK_VALUES, DropdownVariant::Trailstop,
-      SKYCLOCK_TITLE, "UTC / GPS / Weather", "UTC / GPS / Weather", "utc_time.ico" },
-    { "trailstop", NightVariant::Trailstop, &TRAILSTOP_VALUES, DropdownVariant::Trailstop,
-      TRAILSTOP_TITLE, "500 Rule Calculator", "trailstop", "500_rule.ico" },
-    { "exposcope", NightVariant::Exposcope, &EXPOSCOPE_VALUES, DropdownVariant::Exposcope,
-      EXPOSCOPE_TITLE, "Exposure Calculator", nullptr, nullptr },
+    { "skyclock", Program::Skyclock, &velmora::sky::LOOK, &velmora::sky::FRAME,
+      &velmora::sky::STARTUP, &velmora::sky::DOCK, &velmora::trailstop::DROPDOWN,
+      "UTC / GPS / Weather", "UTC / GPS / Weather", "utc_time.ico" },
+    { "trailstop", Program::Trailstop, &velmora::trailstop::LOOK, &velmora::trailstop::FRAME,
+      &velmora::trailstop::STARTUP, &velmora::trailstop::DOCK, &velmora::trailstop::DROPDOWN,
+      "500 Rule Calculator", "trailstop", velmora::trailstop::ICON_FILE },
+    { "exposcope", Program::Exposcope, &velmora::exposcope::LOOK, &velmora::exposcope::FRAME,
+      &velmora::exposcope::STARTUP, &velmora::exposcope::DOCK, &velmora::exposcope::DROPDOWN,
+      "Exposure Calculator", nullptr, nullptr },
 };
 
 const QStringList SENSORS
@@ -81,7 +94,7 @@ public:
     {
         const QString splash = velmora::resource_path(velmora::program_base_dir(),
                                                       { "_internal", "splash.png" });
-        const ProgramValues &values = *variant.values;
+        const StartupOptions &values = *variant.startup;
         main->hide();
         if (variant.icon)
             apply_app_icon(main, QString::fromLatin1(variant.icon));
@@ -109,11 +122,14 @@ public:
             build();
             main->setWindowOpacity(0.0);
             if (!night_safe_startup(main, splash, values)) {
-                center_on_screen(main, 420, 220);
+                center_on_screen(main, values.pulse_size.width(), values.pulse_size.height());
                 main->show();
                 main->setWindowOpacity(1.0);
             }
-            QTimer::singleShot(10, main, [this] { center_on_screen(main, 420, 220); });
+            QTimer::singleShot(10, main, [this] {
+                center_on_screen(main, variant.startup->pulse_size.width(),
+                                 variant.startup->pulse_size.height());
+            });
             break;
         case RevealVariant::LateReveal:
             // exposcope: shown and built behind the veil at the minimum time.
@@ -133,29 +149,17 @@ public:
 private:
     void dock(const char *title)
     {
-        minimize_to_dock(main, dock_bar, *variant.values, QString::fromUtf8(title));
+        minimize_to_dock(main, dock_bar, *variant.dock, QString::fromUtf8(title));
     }
 
     void build()
     {
-        if (variant.look == NightVariant::Skyclock)
+        if (variant.program == Program::Skyclock)
             restyle_native_frame(main);
         else
             make_borderless(main);
         const auto on_minimize = [this] { dock(variant.dock_title); };
-        NightFrame frame;
-        switch (variant.look) {
-        case NightVariant::Skyclock:
-            frame = make_skyclock_frame(main, QString::fromUtf8(variant.title), on_minimize);
-            break;
-        case NightVariant::Trailstop:
-            frame = make_trailstop_frame(main, QString::fromUtf8(variant.title), on_minimize);
-            break;
-        case NightVariant::Exposcope:
-            frame = make_exposcope_frame(main, QString::fromUtf8(variant.title),
-                                         QStringLiteral("velmora"), on_minimize);
-            break;
-        }
+        const NightFrame frame = make_night_frame(main, *variant.frame, on_minimize);
         auto *column = new QVBoxLayout(frame.content);
         column->setContentsMargins(12, 12, 12, 12);
         column->setSpacing(10);
@@ -171,7 +175,7 @@ private:
         });
         column->addWidget(line);
 
-        dropdown = new CustomDropdown(frame.content, &sensor, SENSORS, variant.dropdown, 26);
+        dropdown = new CustomDropdown(frame.content, &sensor, SENSORS, *variant.dropdown, 26);
         column->addWidget(dropdown);
 
         auto *buttons = new QHBoxLayout;
@@ -180,11 +184,11 @@ private:
                { "Open file", &Gallery::show_file_dialog } }) {
             const auto command = [this, action = action] { (this->*action)(); };
             QWidget *button_frame = nullptr;
-            if (variant.look == NightVariant::Exposcope) {
+            if (variant.program == Program::Exposcope) {
                 auto *holder = new QWidget(frame.content);
                 _custom_button(holder, QString::fromUtf8(text), command, 0);
                 button_frame = holder;
-            } else if (variant.look == NightVariant::Trailstop) {
+            } else if (variant.program == Program::Trailstop) {
                 button_frame
                         = wrap_red_button(frame.content, QString::fromUtf8(text), command).frame;
             } else {
@@ -273,7 +277,7 @@ int main(int argc, char **argv)
         return usage();
     }
 
-    install_night_look(variant->look);
+    install_night_look(*variant->look);
     Gallery gallery(*variant);
     gallery.start();
     if (quit_after_ms >= 0)

@@ -4,7 +4,7 @@
 //   declination_bench [benchmark options]   Google Benchmark timings (median of repetitions)
 //   declination_bench --calls N             N computations and nothing else, for callgrind
 
-#include "vornik.h"
+#include "declination/vornik.h"
 
 #include <benchmark/benchmark.h>
 

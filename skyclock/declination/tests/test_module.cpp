@@ -1,4 +1,4 @@
-#include "declination.h"
+#include "declination/declination.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

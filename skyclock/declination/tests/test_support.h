@@ -2,7 +2,7 @@
 
 // Paths and small helpers shared by the declination tests.
 
-#include "vornik.h"
+#include "declination/vornik.h"
 
 #include <gtest/gtest.h>
 

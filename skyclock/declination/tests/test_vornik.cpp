@@ -1,6 +1,6 @@
+#include "declination/vornik.h"
 #include "literal_synthesis.h"
 #include "test_support.h"
-#include "vornik.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
+#include "declination/vornik.h"
 #include "test_support.h"
-#include "vornik.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sky_events.h"
+#include "ephemeris/sky_events.h"
 #include "text/number_text.h"
 
 #include <gtest/gtest.h>

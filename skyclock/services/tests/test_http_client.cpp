@@ -1,7 +1,7 @@
 // The real transport and the four calls against fake_services.py on 127.0.0.1.
 
 #include "fake_services_process.h"
-#include "site_services.h"
+#include "services/site_services.h"
 
 #include <gtest/gtest.h>
 

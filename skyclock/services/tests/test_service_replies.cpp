@@ -1,6 +1,6 @@
 // URL builders, reply parsers and the settings file, on saved replies; no network.
 
-#include "site_services.h"
+#include "services/site_services.h"
 
 #include <gtest/gtest.h>
 

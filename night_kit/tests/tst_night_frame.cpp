@@ -1,5 +1,11 @@
-#include "night_style.h"
-#include "title_frame.h"
+#include "exposcope/exposcope_look.h"
+#include "skyclock/skyclock_look.h"
+#include "trailstop/trailstop_look.h"
+#include "ui/borderless.h"
+#include "ui/night_frame.h"
+#include "ui/night_style.h"
+#include "ui/window_icon.h"
+#include "ui/window_place.h"
 #include "widget_fixture.h"
 
 #include <QApplication>
@@ -32,18 +38,9 @@ struct Framed
     {
         auto on_min = [this] { ++minimized; };
         auto on_close = [this] { ++closed; };
-        switch (variant) {
-        case Sky:
-            frame = make_skyclock_frame(main.get(), SKYCLOCK_TITLE, on_min, on_close);
-            break;
-        case Trail:
-            frame = make_trailstop_frame(main.get(), TRAILSTOP_TITLE, on_min, on_close);
-            break;
-        case Expo:
-            frame = make_exposcope_frame(main.get(), EXPOSCOPE_TITLE, QStringLiteral("velmora"),
-                                         on_min, on_close);
-            break;
-        }
+        const FrameOptions *options[]
+                = { &velmora::sky::FRAME, &velmora::trailstop::FRAME, &velmora::exposcope::FRAME };
+        frame = make_night_frame(main.get(), *options[variant], on_min, on_close);
         auto *filler = new QWidget(frame.content);
         filler->setMinimumSize(300, 120);
         (new QVBoxLayout(frame.content))->addWidget(filler);
@@ -69,12 +66,12 @@ void drag_to(QWidget *item, const QPoint &local)
 
 Q_DECLARE_METATYPE(Variant)
 
-class tst_TitleFrame : public QObject
+class tst_NightFrame : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { install_night_look(NightVariant::Trailstop); }
+    void initTestCase() { install_night_look(velmora::trailstop::LOOK); }
     void cleanup() { velmora::night::test::delete_top_level_windows(); }
 
     void glyphs_fire_data()
@@ -310,11 +307,11 @@ private slots:
     void title_bar_heights()
     {
         Framed sky(Sky);
-        QVERIFY(sky.frame.bar->height() >= SKYCLOCK_TITLEBAR_HEIGHT);
+        QVERIFY(sky.frame.bar->height() >= 24);
         QVERIFY(sky.frame.bar->height() >= sky.frame.minimize_glyph->sizeHint().height());
         Framed expo(Expo);
-        QCOMPARE(expo.frame.bar->height(), EXPOSCOPE_TITLEBAR_HEIGHT);
-        QCOMPARE(expo.frame.title->height(), EXPOSCOPE_TITLEBAR_HEIGHT); // as tall as the bar
+        QCOMPARE(expo.frame.bar->height(), 26);
+        QCOMPARE(expo.frame.title->height(), 26); // as tall as the bar
         // the 2-pixel separator right under the bar
         const QImage shot = expo.main->grab().toImage();
         const QPoint below = expo.frame.bar->mapTo(expo.main.get(), QPoint(100, 26));
@@ -377,15 +374,14 @@ private slots:
         // added must count when the window takes its requested size and is centred.
         QWidget main;
         main.show();
-        NightFrame f = make_exposcope_frame(&main, QStringLiteral("t"), QStringLiteral("velmora"),
-                                            {}, {});
+        NightFrame f = make_night_frame(&main, velmora::exposcope::FRAME, {}, {});
         auto *filler = new QWidget(f.content);
         filler->setFixedSize(301, 151);
         (new QVBoxLayout(f.content))->addWidget(filler);
         process_pending_layout(&main);
         QVERIFY(filler->isVisible());
         const QSize requested = main.sizeHint();
-        QVERIFY(requested.width() > 301 && requested.height() > 151 + EXPOSCOPE_TITLEBAR_HEIGHT);
+        QVERIFY(requested.width() > 301 && requested.height() > 151 + 26);
         main.setFixedSize(requested);
         _center_window(&main);
         QCOMPARE(main.geometry(),
@@ -432,5 +428,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_TitleFrame)
-#include "tst_title_frame.moc"
+QTEST_MAIN(tst_NightFrame)
+#include "tst_night_frame.moc"
