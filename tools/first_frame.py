@@ -18,7 +18,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "night_kit",
                                 "tests", "film"))
-from film_run import start_xvfb  # noqa: E402
+from xtools import start_xvfb  # noqa: E402
 
 SIZE = (1280, 800)
 RUNS = int(os.environ.get("RUNS", "5"))

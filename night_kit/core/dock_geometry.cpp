@@ -12,6 +12,28 @@ QRect dock_geometry(const WorkArea &work_area, const DockConstants &dock)
     return QRect(x, y, dock.width, dock.height);
 }
 
+QRect screen_holding(const std::vector<QRect> &screens, const QRect &window)
+{
+    if (screens.empty())
+        return QRect();
+    const QPoint centre = window.center();
+    for (const QRect &screen : screens) {
+        if (screen.contains(centre))
+            return screen;
+    }
+    const QRect *best = &screens.front();
+    long long best_area = 0;
+    for (const QRect &screen : screens) {
+        const QRect common = screen.intersected(window);
+        const long long area = common.isEmpty() ? 0 : 1LL * common.width() * common.height();
+        if (area > best_area) {
+            best = &screen;
+            best_area = area;
+        }
+    }
+    return *best;
+}
+
 double shield_opacity(int step)
 {
     // Counted in whole twentieths so that the last step lands on 0.0 exactly.

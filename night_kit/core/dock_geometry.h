@@ -1,8 +1,8 @@
 #pragma once
 
-// Window arithmetic of the night kit that needs no widget: where a program's dock bar goes, how
-// the restore shield fades, and the tick interval and opacities of a start-up fade. Screens and
-// work areas come in as arguments so that tests can set them.
+// Window arithmetic of the night kit that needs no widget: where a program's dock bar goes, which
+// screen the restore shield covers and how it fades, and the tick interval and opacities of a
+// start-up fade. Screens and work areas come in as arguments so that tests can set them.
 
 #include <QRect>
 
@@ -35,6 +35,12 @@ struct DockConstants
 // The bar's rectangle for the work area (left, top, right, bottom). Only the left and bottom
 // edges count; x is not held inside the work area, y never goes above 0.
 QRect dock_geometry(const WorkArea &work_area, const DockConstants &dock);
+
+// The screen that holds a window, from the screens' rectangles (the primary screen first) and the
+// window's rectangle: the screen with the window's centre in it, else the one the window overlaps
+// most (the earlier on a tie), else the primary screen. An empty rectangle when there is no
+// screen. Off Windows the restore shield covers this screen.
+QRect screen_holding(const std::vector<QRect> &screens, const QRect &window);
 
 // Restore shield: one step every SHIELD_STEP_MS, the first at once, opacity 1.0 - 0.05 k; the
 // step that reaches 0 (k = SHIELD_STEPS) destroys the shield. The main window turns opaque and the

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using velmora::night::DockConstants;
 using velmora::night::WorkArea;
@@ -56,6 +57,48 @@ TEST(DockGeometry, BarsOfTheThreeProgramsDoNotOverlap)
     EXPECT_FALSE(sky.intersects(trail));
     EXPECT_FALSE(sky.intersects(expo));
     EXPECT_FALSE(trail.intersects(expo));
+}
+
+// Off Windows the restore shield covers the one screen that holds the main window, whole, never
+// the desktop spanning every screen.
+TEST(ShieldScreen, TheScreenThatHoldsTheWindow)
+{
+    struct Case
+    {
+        const char *what;
+        std::vector<QRect> screens; // the primary screen first
+        QRect window;
+        QRect expected;
+    };
+    const QRect offscreen(0, 0, 800, 600);
+    const QRect laptop(0, 0, 1920, 1080);
+    const QRect right_of(1920, 0, 1280, 1024);
+    const QRect left_of(-1280, 56, 1280, 1024);
+    const QRect below(200, 1080, 1600, 900);
+    const QRect twin(1920, 0, 1920, 1080);
+    const Case cases[] = {
+        { "one screen", { offscreen }, { 190, 190, 420, 220 }, offscreen },
+        { "on the primary of two", { laptop, right_of }, { 100, 100, 420, 220 }, laptop },
+        { "on the second, right", { laptop, right_of }, { 2000, 300, 420, 220 }, right_of },
+        { "on the second, left and lower", { laptop, left_of }, { -900, 500, 420, 220 }, left_of },
+        { "on the screen below", { laptop, below }, { 700, 1500, 420, 220 }, below },
+        // Across the edge the window's centre decides.
+        { "centre just on the second", { laptop, right_of }, { 1711, 200, 420, 220 }, right_of },
+        { "centre just on the primary", { laptop, right_of }, { 1710, 200, 420, 220 }, laptop },
+        // The centre on no screen: the screen it overlaps most, here not the primary.
+        { "centre below both",
+          { { 0, 0, 1280, 1024 }, { 1280, 0, 1920, 1080 } },
+          { 1180, 1000, 400, 200 },
+          { 1280, 0, 1920, 1080 } },
+        { "equal overlaps", { laptop, twin }, { 1720, 1000, 400, 200 }, laptop },
+        // Off every screen: the primary screen.
+        { "off every screen", { laptop, right_of }, { 5000, 5000, 420, 220 }, laptop },
+        { "no screen", {}, { 100, 100, 420, 220 }, QRect() },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(night::screen_holding(c.screens, c.window), c.expected);
+    }
 }
 
 TEST(ShieldFade, TwentyVisibleStepsThenExactlyZero)

@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace velmora::night {
 
 namespace {
@@ -322,10 +324,20 @@ winmgr::VirtualScreen _virtual_screen_rect(const QWidget *win)
         if (const auto rect = winmgr::virtual_screen())
             return *rect;
     }
-    QScreen *screen = screen_of(win);
-    if (!screen)
-        return {};
-    const QRect r = screen->virtualGeometry();
+    // Elsewhere the whole of the screen that holds the window, found by the window's place (also
+    // while it is hidden, as during a restore), not the desktop that spans every screen.
+    QScreen *primary = QGuiApplication::primaryScreen();
+    std::vector<QRect> screens;
+    if (primary)
+        screens.push_back(primary->geometry());
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (screen != primary)
+            screens.push_back(screen->geometry());
+    }
+    QRect window = screens.empty() ? QRect() : screens.front();
+    if (win)
+        window = win->window()->frameGeometry();
+    const QRect r = screen_holding(screens, window);
     return { r.left(), r.top(), r.width(), r.height() };
 }
 

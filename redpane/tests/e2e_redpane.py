@@ -14,20 +14,11 @@ import time
 # The private Xvfb of the filming check serves here too.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "night_kit", "tests", "film"))
-from film_run import start_xvfb  # noqa: E402
+from xtools import display_env, start_xvfb, stop, visible_windows, wait_for  # noqa: E402
 
 DEFAULT_FILE = (b'{\n    "contrast": 63,\n    "red_saturation": 100,\n    "red_brightness": 255,\n'
                 b'    "opacity": 1.0,\n    "visible": true\n}')
 SETTINGS = "zell_night_vision.json"
-
-
-def wait_for(predicate, seconds, what):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if predicate():
-            return
-        time.sleep(0.05)
-    raise AssertionError("timed out waiting for " + what)
 
 
 def read(path):
@@ -52,9 +43,8 @@ def run_case(build_dir, env, name, prepare, expected_file, expected_stdout, keys
             win = ""
             def find_window():
                 nonlocal win
-                r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^velmora - redpane$"], env=env,
-                                   capture_output=True, text=True)
-                win = r.stdout.split()[0] if r.stdout.split() else ""
+                found = visible_windows(env, "--name", "^velmora - redpane$")
+                win = found[0] if found else ""
                 return bool(win)
             wait_for(find_window, 10, name + ": control window")
             subprocess.run(["xdotool", "windowfocus", "--sync", win], env=env, check=True)
@@ -79,7 +69,7 @@ def run_case(build_dir, env, name, prepare, expected_file, expected_stdout, keys
 def main():
     build_dir = os.path.abspath(sys.argv[1])
     xvfb, display = start_xvfb("1920x1080")
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+    env = display_env(display)
     try:
         run_case(build_dir, env, "first start", lambda folder: None, DEFAULT_FILE,
                  lambda out: out == "")
@@ -102,8 +92,7 @@ def main():
         run_case(build_dir, env, "broken icon", broken_icon, DEFAULT_FILE,
                  lambda out: out.startswith("Icon load failed: ") and out.count("\n") == 1)
     finally:
-        xvfb.terminate()
-        xvfb.wait()
+        stop([xvfb])
 
 
 if __name__ == "__main__":

@@ -16,8 +16,9 @@ import threading
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "night_kit", "tests", "film"))
 sys.path.insert(0, HERE)
-from film_run import start_xvfb, wait_for_wm  # noqa: E402
-from e2e_redpane import DEFAULT_FILE, SETTINGS, read, wait_for  # noqa: E402
+from xtools import (display_env, start_openbox, start_xvfb, stop, visible_windows,  # noqa: E402
+                    wait_for, window_geometry)
+from e2e_redpane import DEFAULT_FILE, SETTINGS, read  # noqa: E402
 
 SCREEN = (1280, 800)
 CONTROL = ((SCREEN[0] - 300) // 2, 0, 300, 270)  # centred at the top edge
@@ -46,14 +47,10 @@ class Display:
 
     def middle_of(self, name):
         """A 100 x 100 square in the middle of the visible window of that name, or None."""
-        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=self.env,
-                           capture_output=True, text=True)
-        if not r.stdout.split():
+        found = visible_windows(self.env, "--name", name)
+        if not found:
             return None
-        shell = dict(line.split("=", 1) for line in
-                     self.run("xdotool", "getwindowgeometry", "--shell",
-                              r.stdout.split()[0]).split())
-        x, y, w, h = (int(shell[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        x, y, w, h = window_geometry(self.env, found[0])
         return (x + w // 2 - 50, y + h // 2 - 50, 100, 100)
 
     def focus_name(self):
@@ -65,16 +62,12 @@ class Display:
 def main():
     build_dir = os.path.abspath(sys.argv[1])
     xvfb, display = start_xvfb("%dx%d" % SCREEN)
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
-    env.pop("XAUTHORITY", None)
+    env = display_env(display)
     d = Display(env)
     helpers = [xvfb]
     first = None
     try:
-        wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-        helpers.append(wm)
-        assert wait_for_wm(env), "openbox did not start"
+        helpers.append(start_openbox(env))
 
         # A white window below the overlays that reports its button presses. A window mapped
         # while openbox is still starting may be left unmapped: start it again then.
@@ -160,13 +153,7 @@ def main():
         if first and first.poll() is None:
             first.kill()
             first.wait()
-        for proc in reversed(helpers):
-            if proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
+        stop(helpers)
 
 
 if __name__ == "__main__":

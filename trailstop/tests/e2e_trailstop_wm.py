@@ -13,27 +13,18 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "night_kit", "tests", "film"))
-from film_run import red_pixels, start_xvfb, wait_for_wm  # noqa: E402
+from xtools import (display_env, red_pixels, start_openbox, start_xvfb, stop,  # noqa: E402
+                    visible_windows, wait_for, window_geometry)
 
 WINDOW = (430, 290, 420, 220)  # 420 x 220 centred on 1280 x 800
 MINIMISE = (831, 303)  # the "—" glyph
 DOCK_BAR = (822, 760, 260, 34)
 
 
-def wait_for(predicate, seconds, what):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if predicate():
-            return
-        time.sleep(0.05)
-    raise AssertionError("timed out waiting for " + what)
-
-
 def main():
     program = os.path.abspath(sys.argv[1])
     xvfb, display = start_xvfb("1280x800")
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
-    env.pop("XAUTHORITY", None)
+    env = display_env(display)
     helpers = [xvfb]
     proc = None
 
@@ -43,27 +34,18 @@ def main():
 
     def geometry():
         """Position and size of the visible trailstop window under the pointer's spot."""
-        try:
-            ids = xdo("search", "--onlyvisible", "--classname", "trailstop").split()
-        except subprocess.CalledProcessError:
-            return None  # none shown yet
-        for wid in ids:
+        for wid in visible_windows(env, "--classname", "trailstop"):
             # The veil and the splash are trailstop windows too, and go while we look.
             try:
-                shell = dict(line.split("=", 1) for line in
-                             xdo("getwindowgeometry", "--shell", wid).split())
+                box = window_geometry(env, wid)
             except subprocess.CalledProcessError:
                 continue
-            box = tuple(int(shell[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
             if box[2:] != (260, 34):  # not the dock bar
                 return box
         return None
 
     try:
-        wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-        helpers.append(wm)
-        assert wait_for_wm(env), "openbox did not start"
+        helpers.append(start_openbox(env))
         proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.PIPE)
         wait_for(lambda: red_pixels(env, WINDOW) > 3000 and geometry() == WINDOW, 15,
@@ -97,7 +79,7 @@ def main():
         # Docked with Control+M, the bar is closed by openbox's Alt+F4: the program ends.
         xdo("key", "ctrl+m")
         wait_for(lambda: red_pixels(env, DOCK_BAR) > 400, 5, "the dock bar")
-        bar = xdo("search", "--onlyvisible", "--classname", "trailstop").split()
+        bar = visible_windows(env, "--classname", "trailstop")
         assert len(bar) == 1, "windows visible besides the dock bar: %r" % bar
         xdo("windowactivate", "--sync", bar[0])
         xdo("key", "alt+F4")
@@ -108,13 +90,7 @@ def main():
         if proc and proc.poll() is None:
             proc.kill()
             proc.wait()
-        for helper in reversed(helpers):
-            if helper.poll() is None:
-                helper.terminate()
-                try:
-                    helper.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    helper.kill()
+        stop(helpers)
 
 
 if __name__ == "__main__":

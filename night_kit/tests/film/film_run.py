@@ -7,66 +7,32 @@ display while it films, and takes screenshots on request. Passes when night_film
 frame, enough red pixels showed (so a black screen cannot pass), and the program exited with
 status 0 (when it is expected to quit by itself).
 
-    film_run.py --film build/bin/night_film --program build/bin/night_gallery/night_gallery \\
-        --arg trailstop --arg --quit-after-ms --arg 9000 --seconds 9 --wm \\
-        --at "3000:xdotool key ctrl+m" --at "4000:xdotool mousemove 830 770 click 1"
+    film_run.py --film build/bin/night_film --program build/bin/trailstop/trailstop \\
+        --seconds 12 --wm --script night_kit/tests/film/scripts/trailstop.film
 
 Actions are shell commands run with DISPLAY set, at the given milliseconds after the program was
-started. Screenshots (--shot MS:FILE) use ImageMagick's import on the root window. A check
-(--expect MS:X,Y,W,H:MIN[:MAX]) counts the red pixels (red above 100) of that rectangle of the
-screen from that time on, until they are at least MIN and at most MAX, and fails the run when they
-are not within --grace milliseconds, so that a step that did not happen (a bar that never came, or
-never went) is seen. Time spent waiting for a check moves every later step back by as much, so a
-slow machine runs the same script, only later.
+started: lines of a script file (--script FILE, see read_script, with --var NAME=VALUE for its
+{{NAME}}s) or --at MS:COMMAND. Screenshots (--shot MS:FILE) use ImageMagick's import on the root
+window. A check (an expect line of the script, or --expect MS:X,Y,W,H:MIN[:MAX]) counts the red
+pixels (red above 100) of that rectangle of the screen from that time on, until they are at least
+MIN and at most MAX, and fails the run when they are not within --grace milliseconds, so that a
+step that did not happen (a bar that never came, or never went) is seen. Time spent waiting for a
+check moves every later step back by as much, so a slow machine runs the same script, only later.
 """
 
 import argparse
 import os
 import re
-import shlex
 import subprocess
 import sys
-import tempfile
 import threading
 import time
+
+from xtools import display_env, red_pixels, start_openbox, start_xvfb, stop
 
 
 def now_ms():
     return time.monotonic() * 1000.0
-
-
-def start_xvfb(size):
-    """Starts Xvfb on a display number it picks itself; returns (process, ':N')."""
-    read_fd, write_fd = os.pipe()
-    proc = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", size + "x24", "-br",
-         "-nolisten", "tcp", "-ac", "-noreset"],
-        pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    number = b""
-    with os.fdopen(read_fd, "rb") as pipe:
-        while not number.endswith(b"\n"):
-            chunk = pipe.read(1)
-            if not chunk:
-                break
-            number += chunk
-    number = number.strip().decode()
-    if not number.isdigit():
-        proc.kill()
-        raise RuntimeError("Xvfb did not start")
-    return proc, ":" + number
-
-
-def wait_for_wm(env, timeout_s=10.0):
-    """Waits until a window manager has announced itself on the root window."""
-    deadline = time.monotonic() + timeout_s
-    while time.monotonic() < deadline:
-        out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
-                             capture_output=True, text=True).stdout
-        if "window id" in out:
-            return True
-        time.sleep(0.05)
-    return False
 
 
 def parse_at(text):
@@ -86,24 +52,56 @@ def parse_expect(text):
         raise argparse.ArgumentTypeError("expected MS:X,Y,W,H:MIN[:MAX], got " + repr(text))
 
 
-def red_pixels(env, rect):
-    """Red pixels (red above 100) in a rectangle of the screen, read through import as PPM."""
-    x, y, w, h = rect
-    data = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y),
-                           "-depth", "8", "ppm:-"], env=env, capture_output=True).stdout
-    # P6 header: magic, width, height, maximum, each followed by one blank.
-    fields, pos = [], 0
-    while len(fields) < 4 and pos < len(data):
-        while pos < len(data) and data[pos:pos + 1].isspace():
-            pos += 1
-        start = pos
-        while pos < len(data) and not data[pos:pos + 1].isspace():
-            pos += 1
-        fields.append(data[start:pos])
-    pixels = data[pos + 1:]
-    if len(fields) < 4 or fields[0] != b"P6":
-        return -1
-    return sum(1 for i in range(0, len(pixels) - 2, 3) if pixels[i] > 100)
+def parse_var(text):
+    name, sep, value = text.partition("=")
+    if not sep or not re.fullmatch(r"\w+", name):
+        raise argparse.ArgumentTypeError("expected NAME=VALUE, got " + repr(text))
+    return name, value
+
+
+def read_script(path, variables):
+    """The steps of a script file: ([(ms, command)], [(ms, rect, min, max)]), in file order.
+
+    One step a line, blank lines and lines starting with # left out:
+        at <ms> <shell command>
+        expect <ms> <x>,<y>,<w>,<h> <min> [<max>]
+    {{name}} anywhere in a line is replaced by the variable's value first; a name not given is an
+    error, so that a script never runs with a hole in it.
+    """
+    at, expect = [], []
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    for number, raw in enumerate(lines, 1):
+        where = "%s:%d: " % (path, number)
+        line = raw.strip()
+        if not line or line.startswith("#"):
+            continue
+
+        def substitute(m):
+            if m.group(1) not in variables:
+                raise ValueError(where + "no value for {{%s}}" % m.group(1))
+            return variables[m.group(1)]
+
+        line = re.sub(r"\{\{(\w+)\}\}", substitute, line)
+        parts = line.split(None, 2)
+        if len(parts) < 3 or not parts[1].isdigit():
+            raise ValueError(where + "expected 'at MS COMMAND' or 'expect MS X,Y,W,H MIN [MAX]'")
+        kind, ms, rest = parts[0], int(parts[1]), parts[2]
+        if kind == "at":
+            at.append((ms, rest))
+        elif kind == "expect":
+            fields = rest.split()
+            try:
+                if len(fields) not in (2, 3):
+                    raise ValueError
+                x, y, w, h = (int(v) for v in fields[0].split(","))
+                bounds = [int(v) for v in fields[1:]]
+            except ValueError:
+                raise ValueError(where + "expected 'expect MS X,Y,W,H MIN [MAX]'")
+            expect.append((ms, (x, y, w, h), bounds[0], bounds[1] if len(bounds) > 1 else None))
+        else:
+            raise ValueError(where + "unknown step " + repr(kind))
+    return at, expect
 
 
 def main():
@@ -114,6 +112,10 @@ def main():
     ap.add_argument("--seconds", type=float, default=6.0, help="how long to film")
     ap.add_argument("--size", default="1280x800")
     ap.add_argument("--wm", action="store_true", help="run openbox as window manager")
+    ap.add_argument("--script", default="",
+                    help="a file of steps, one 'at' or 'expect' line each (see read_script)")
+    ap.add_argument("--var", type=parse_var, action="append", default=[], metavar="NAME=VALUE",
+                    help="a value for {{NAME}} in the script")
     ap.add_argument("--at", type=parse_at, action="append", default=[], metavar="MS:CMD")
     ap.add_argument("--shot", type=parse_at, action="append", default=[], metavar="MS:FILE")
     ap.add_argument("--expect", type=parse_expect, action="append", default=[],
@@ -128,20 +130,24 @@ def main():
                          "0: stop it instead")
     ap.add_argument("--out", default="", help="keep bright and last frames here")
     a = ap.parse_args()
+    if a.script:
+        try:
+            at, expect = read_script(a.script, dict(a.var))
+        except (OSError, ValueError) as e:
+            print("film: " + str(e))
+            return 2
+        # The script's steps first: at equal times the order of the lists below decides.
+        a.at = at + a.at
+        a.expect = expect + a.expect
 
     xvfb, display = start_xvfb(a.size)
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
-    env.pop("XAUTHORITY", None)
+    env = display_env(display)
     helpers = [xvfb]
     failures = []
     program = None
     try:
         if a.wm:
-            wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            helpers.append(wm)
-            if not wait_for_wm(env):
-                raise RuntimeError("openbox did not start")
+            helpers.append(start_openbox(env))
 
         film_cmd = [a.film, "--seconds", str(a.seconds), "--frames"]
         if a.out:
@@ -240,13 +246,7 @@ def main():
                 program.wait(timeout=5)
             except subprocess.TimeoutExpired:
                 program.kill()
-        for proc in reversed(helpers):
-            if proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
+        stop(helpers)
 
     for f in failures:
         print("FAIL: " + f)

@@ -1,0 +1,122 @@
+"""X display helpers shared by the filming tool and the end-to-end scripts.
+
+A private Xvfb, openbox on it, the environment that sends programs there, polling for a
+condition, and what xdotool and ImageMagick's import tell about windows and pixels. A script
+finds this module from its own location:
+
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                    "night_kit", "tests", "film"))
+    import xtools
+"""
+
+import os
+import subprocess
+import time
+
+
+def start_xvfb(size):
+    """Starts Xvfb on a display number it picks itself; returns (process, ':N')."""
+    read_fd, write_fd = os.pipe()
+    proc = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", size + "x24", "-br",
+         "-nolisten", "tcp", "-ac", "-noreset"],
+        pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    number = b""
+    with os.fdopen(read_fd, "rb") as pipe:
+        while not number.endswith(b"\n"):
+            chunk = pipe.read(1)
+            if not chunk:
+                break
+            number += chunk
+    number = number.strip().decode()
+    if not number.isdigit():
+        proc.kill()
+        raise RuntimeError("Xvfb did not start")
+    return proc, ":" + number
+
+
+def display_env(display):
+    """The environment for programs on `display`: Qt on X, no authority file (Xvfb runs -ac)."""
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+    env.pop("XAUTHORITY", None)
+    return env
+
+
+def wait_for_wm(env, timeout_s=10.0):
+    """Waits until a window manager has announced itself on the root window."""
+    deadline = time.monotonic() + timeout_s
+    while time.monotonic() < deadline:
+        out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                             capture_output=True, text=True).stdout
+        if "window id" in out:
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def start_openbox(env):
+    """Starts openbox and waits until it manages the display; returns its process."""
+    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL)
+    if not wait_for_wm(env):
+        stop([wm])
+        raise RuntimeError("openbox did not start")
+    return wm
+
+
+def stop(procs):
+    """Ends the processes still running, the last started first: terminate, then kill."""
+    for proc in reversed(procs):
+        if proc.poll() is None:
+            proc.terminate()
+            try:
+                proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+
+
+def wait_for(predicate, seconds, what):
+    """Polls `predicate` every 50 ms until it holds; AssertionError after `seconds`."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if predicate():
+            return
+        time.sleep(0.05)
+    raise AssertionError("timed out waiting for " + what)
+
+
+def visible_windows(env, how, pattern):
+    """Ids of the visible windows whose `how` ("--name", "--classname") matches `pattern`."""
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", how, pattern], env=env,
+                         capture_output=True, text=True).stdout
+    return out.split()
+
+
+def window_geometry(env, wid):
+    """(x, y, width, height) of window `wid`; CalledProcessError when it has gone."""
+    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], env=env, check=True,
+                         capture_output=True, text=True).stdout
+    shell = dict(line.split("=", 1) for line in out.split())
+    return tuple(int(shell[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
+def red_pixels(env, rect):
+    """Red pixels (red above 100) in a rectangle of the screen, read through import as PPM."""
+    x, y, w, h = rect
+    data = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y),
+                           "-depth", "8", "ppm:-"], env=env, capture_output=True).stdout
+    # P6 header: magic, width, height, maximum, each followed by one blank.
+    fields, pos = [], 0
+    while len(fields) < 4 and pos < len(data):
+        while pos < len(data) and data[pos:pos + 1].isspace():
+            pos += 1
+        start = pos
+        while pos < len(data) and not data[pos:pos + 1].isspace():
+            pos += 1
+        fields.append(data[start:pos])
+    pixels = data[pos + 1:]
+    if len(fields) < 4 or fields[0] != b"P6":
+        return -1
+    return sum(1 for i in range(0, len(pixels) - 2, 3) if pixels[i] > 100)
