@@ -9,10 +9,10 @@
 
 namespace night = velmora::night;
 
-ToolTip::ToolTip(QWidget *widget_, const QString &text_)
-    : QObject(widget_)
-    , widget(widget_)
-    , text(text_)
+ToolTip::ToolTip(QWidget *_widget, const QString &_text)
+    : QObject(_widget)
+    , widget(_widget)
+    , text(_text)
 {
     widget->installEventFilter(this);
 }

@@ -7,10 +7,10 @@
 
 SingleInstance::SingleInstance(const QString &key, QObject *parent)
     : QObject(parent)
-    , m_key(key)
+    , _key(key)
 {
-    connect(&m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = m_server.nextPendingConnection()) {
+    connect(&_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = _server.nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             socket->disconnectFromServer();
         }
@@ -36,7 +36,7 @@ bool SingleInstance::_ask_running_instance()
 {
     // A local connection is made or refused at once; the wait only bounds a stuck peer.
     QLocalSocket socket;
-    socket.connectToServer(m_key);
+    socket.connectToServer(_key);
     if (!socket.waitForConnected(1000))
         return false;
     socket.disconnectFromServer();
@@ -47,15 +47,15 @@ bool SingleInstance::claim()
 {
     if (_ask_running_instance())
         return false;
-    if (m_server.listen(m_key))
+    if (_server.listen(_key))
         return true;
-    if (m_server.serverError() != QAbstractSocket::AddressInUseError)
+    if (_server.serverError() != QAbstractSocket::AddressInUseError)
         return true; // no way to tell; run rather than refuse to start
     // Taken: either another start got there in the meantime, or an instance that was killed left
     // its socket behind.
     if (_ask_running_instance())
         return false;
-    QLocalServer::removeServer(m_key);
-    m_server.listen(m_key);
+    QLocalServer::removeServer(_key);
+    _server.listen(_key);
     return true;
 }

@@ -27,6 +27,6 @@ signals:
 private:
     bool _ask_running_instance();
 
-    QString m_key;
-    QLocalServer m_server;
+    QString _key;
+    QLocalServer _server;
 };

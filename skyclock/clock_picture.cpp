@@ -87,27 +87,27 @@ QRect ink_box(const QFont &font, const QString &text)
 }
 
 ClockPicture::ClockPicture(const QFont &font)
-    : m_font(font)
-    , m_ascent(QFontMetrics(font).ascent())
+    : _font(font)
+    , _ascent(QFontMetrics(font).ascent())
 {
-    const QRect box = ink_box(m_font, QStringLiteral("88:88:88"));
-    m_width = box.width() + 16;
-    m_height = box.height() + 28;
+    const QRect box = ink_box(_font, QStringLiteral("88:88:88"));
+    _width = box.width() + 16;
+    _height = box.height() + 28;
 }
 
 QImage ClockPicture::render(const QString &time_str) const
 {
-    QImage image(m_width, m_height, QImage::Format_RGB32);
+    QImage image(_width, _height, QImage::Format_RGB32);
     image.fill(Qt::black);
     const QRect box = text_box(time_str);
     // The free space is negative for a text wider than "88:88:88"; halves round down.
-    const int x = night::floor_half(m_width - box.width());
-    const int y = night::floor_half(m_height - box.height());
+    const int x = night::floor_half(_width - box.width());
+    const int y = night::floor_half(_height - box.height());
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(m_font);
+    painter.setFont(_font);
     painter.setPen(QColor(255, 0, 0));
-    painter.drawText(x, y + m_ascent, time_str);
+    painter.drawText(x, y + _ascent, time_str);
     return image;
 }
 
@@ -121,16 +121,16 @@ QRect ClockPicture::text_box(const QString &text) const
     // texts are not kerned, so the boxes of the characters at their advances make the text's box.
     QRectF box;
     qreal x = 0;
-    const QFontMetricsF metrics(m_font);
+    const QFontMetricsF metrics(_font);
     for (const QChar c : text) {
-        auto glyph = m_glyph_boxes.find(c);
-        if (glyph == m_glyph_boxes.end()) {
-            glyph = m_glyph_boxes.insert(c, path_box(m_font, QString(c)));
-            m_advances.insert(c, metrics.horizontalAdvance(c));
+        auto glyph = _glyph_boxes.find(c);
+        if (glyph == _glyph_boxes.end()) {
+            glyph = _glyph_boxes.insert(c, path_box(_font, QString(c)));
+            _advances.insert(c, metrics.horizontalAdvance(c));
         }
         if (!glyph->isEmpty())
             box = box.isNull() ? glyph->translated(x, 0) : box.united(glyph->translated(x, 0));
-        x += m_advances.value(c);
+        x += _advances.value(c);
     }
     return outward(box);
 }

@@ -24,8 +24,8 @@ class ClockPicture
 public:
     explicit ClockPicture(const QFont &font);
 
-    int width() const { return m_width; }
-    int height() const { return m_height; }
+    int width() const { return _width; }
+    int height() const { return _height; }
     // A black picture of the fixed size with `time_str` in red, its origin at the floor-halved
     // free space, so the digits sit right of and below the exact middle by the ink box's offset.
     QImage render(const QString &time_str) const;
@@ -35,12 +35,12 @@ public:
     QRect text_box(const QString &text) const;
 
 private:
-    QFont m_font;
-    mutable QHash<QChar, QRectF> m_glyph_boxes;
-    mutable QHash<QChar, qreal> m_advances;
-    int m_ascent;
-    int m_width;
-    int m_height;
+    QFont _font;
+    mutable QHash<QChar, QRectF> _glyph_boxes;
+    mutable QHash<QChar, qreal> _advances;
+    int _ascent;
+    int _width;
+    int _height;
 };
 
 } // namespace velmora::sky

@@ -87,14 +87,14 @@ class CaptionedBox : public QWidget
 public:
     CaptionedBox(QWidget *parent, const QString &caption, const QFont &font, int ring_width)
         : QWidget(parent)
-        , m_caption(new QLabel(caption, this))
-        , m_ring_width(ring_width)
+        , _caption(new QLabel(caption, this))
+        , _ring_width(ring_width)
     {
         setAccessibleName(caption);
-        m_caption->setFont(font);
-        m_caption->setContentsMargins(4, 0, 4, 0);
-        m_caption->adjustSize();
-        setContentsMargins(ring_width, m_caption->height(), ring_width, ring_width);
+        _caption->setFont(font);
+        _caption->setContentsMargins(4, 0, 4, 0);
+        _caption->adjustSize();
+        setContentsMargins(ring_width, _caption->height(), ring_width, ring_width);
     }
 
 protected:
@@ -102,24 +102,24 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::black);
-        if (m_ring_width <= 0)
+        if (_ring_width <= 0)
             return;
-        const int top = m_caption->height() / 2;
+        const int top = _caption->height() / 2;
         const QRect ring(0, top, width(), height() - top);
         painter.fillRect(ring, QColor(255, 0, 0));
-        painter.fillRect(ring.adjusted(m_ring_width, m_ring_width, -m_ring_width, -m_ring_width),
+        painter.fillRect(ring.adjusted(_ring_width, _ring_width, -_ring_width, -_ring_width),
                          Qt::black);
     }
 
     void resizeEvent(QResizeEvent *) override
     {
-        m_caption->move((width() - m_caption->width()) / 2, 0);
-        m_caption->raise();
+        _caption->move((width() - _caption->width()) / 2, 0);
+        _caption->raise();
     }
 
 private:
-    QLabel *m_caption;
-    int m_ring_width;
+    QLabel *_caption;
+    int _ring_width;
 };
 
 QWidget *inner_box(QWidget *parent, const QString &caption)

@@ -46,29 +46,29 @@ public:
     using Handler = std::function<void(QDialog *)>;
 
     explicit ModalScript(std::initializer_list<Handler> handlers)
-        : m_handlers(handlers)
+        : _handlers(handlers)
     {
         QTimer::singleShot(10, this, [this] { poll(); });
     }
 
-    bool done() const { return m_handlers.empty(); }
+    bool done() const { return _handlers.empty(); }
 
 private:
     void poll()
     {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (dialog && dialog != m_last && dialog->isVisible()) {
-            m_last = dialog;
-            const Handler handler = m_handlers.front();
-            m_handlers.pop_front();
+        if (dialog && dialog != _last && dialog->isVisible()) {
+            _last = dialog;
+            const Handler handler = _handlers.front();
+            _handlers.pop_front();
             handler(dialog);
         }
-        if (!m_handlers.empty())
+        if (!_handlers.empty())
             QTimer::singleShot(10, this, [this] { poll(); });
     }
 
-    std::deque<Handler> m_handlers;
-    QPointer<QDialog> m_last;
+    std::deque<Handler> _handlers;
+    QPointer<QDialog> _last;
 };
 
 struct Box
@@ -178,14 +178,14 @@ private slots:
 
 private:
     std::unique_ptr<AstroCalculator> built_app();
-    QTemporaryDir m_dir;
+    QTemporaryDir _dir;
 };
 
 void TestAstroCalculator::initTestCase()
 {
     quiet_offscreen_warnings();
     night::install_night_look(velmora::exposcope::LOOK);
-    QVERIFY(m_dir.isValid());
+    QVERIFY(_dir.isValid());
 }
 
 void TestAstroCalculator::cleanup()
@@ -435,7 +435,7 @@ void TestAstroCalculator::calculate_and_keep_results_on_error()
 void TestAstroCalculator::profile_save_and_load()
 {
     auto app = built_app();
-    const QString path = m_dir.filePath(QStringLiteral("saved_profile.json"));
+    const QString path = _dir.filePath(QStringLiteral("saved_profile.json"));
     app->seeing_var.set(QStringLiteral("Unknown"));
     app->iso_var.set(QStringLiteral("800"));
     QString title;
@@ -451,7 +451,7 @@ void TestAstroCalculator::profile_save_and_load()
     QCOMPARE(file_bytes(path), bytes_of(profile_file_text(app->form_values())));
 
     // A profile holding only a filter type and a camera type changes those and their rules.
-    const QString partial = m_dir.filePath(QStringLiteral("partial.json"));
+    const QString partial = _dir.filePath(QStringLiteral("partial.json"));
     write_file(partial, R"j({"Filter Type": "OIII", "Camera Type": "Color (Bayer)", "ISO": ""})j");
     FormValues expected = app->form_values();
     expected[FILTER_TYPE] = "OIII";
@@ -517,7 +517,7 @@ void TestAstroCalculator::failed_load_changes_nothing()
     QFETCH(QByteArray, content);
     QFETCH(QString, message);
     auto app = built_app();
-    const QString path = m_dir.filePath(QStringLiteral("bad.json"));
+    const QString path = _dir.filePath(QStringLiteral("bad.json"));
     write_file(path, content);
     const FormValues before = app->form_values();
     Box box;
@@ -546,7 +546,7 @@ void TestAstroCalculator::save_results_rules()
     QCOMPARE(box.text, QStringLiteral("Specify an output file path."));
 
     for (const char *name : { "plan.dat", "plan", ".txt" }) {
-        const QString path = m_dir.filePath(QString::fromLatin1(name));
+        const QString path = _dir.filePath(QString::fromLatin1(name));
         box = save(path);
         QCOMPARE(box.title, QStringLiteral("Save Error"));
         QCOMPARE(box.text, QStringLiteral("Unsupported file extension"));
@@ -555,7 +555,7 @@ void TestAstroCalculator::save_results_rules()
 
     // Before the first calculation: every result empty. Blanks around the path are dropped and
     // the upper-case extension counts.
-    const QString plan = m_dir.filePath(QStringLiteral("plan.TXT"));
+    const QString plan = _dir.filePath(QStringLiteral("plan.TXT"));
     box = save(QStringLiteral("  ") + plan + QStringLiteral(" "));
     QCOMPARE(box.title, QStringLiteral("Saved"));
     QCOMPARE(box.text, QStringLiteral("Results saved to ") + plan);
@@ -565,20 +565,20 @@ void TestAstroCalculator::save_results_rules()
     QTest::mouseClick(app->calculate_button, Qt::LeftButton);
     const ResultTexts results = app->result_texts();
     app->vars[F_STOP].second->set(QStringLiteral("8"));
-    const QString csv = m_dir.filePath(QStringLiteral("plan.csv"));
+    const QString csv = _dir.filePath(QStringLiteral("plan.csv"));
     box = save(csv);
     QCOMPARE(box.title, QStringLiteral("Saved"));
     QCOMPARE(file_bytes(csv), bytes_of(csv_export(app->form_values(), results)));
 
     // A file that can't be written: the box names the failure, nothing is left behind.
-    const QString nowhere = m_dir.filePath(QStringLiteral("no/such/folder/plan.json"));
+    const QString nowhere = _dir.filePath(QStringLiteral("no/such/folder/plan.json"));
     box = save(nowhere);
     QCOMPARE(box.title, QStringLiteral("Save Error"));
     QVERIFY2(box.text.startsWith(QStringLiteral("Cannot write ") + nowhere), qPrintable(box.text));
     QVERIFY(!QFile::exists(nowhere));
 
     // Browse sets the output path; cancelled, it keeps it.
-    const QString chosen = m_dir.filePath(QStringLiteral("chosen.json"));
+    const QString chosen = _dir.filePath(QStringLiteral("chosen.json"));
     QString title;
     {
         ModalScript script { choose_file(chosen, &title) };
@@ -751,7 +751,7 @@ void TestAstroCalculator::calc_tool_matches_save_results_data()
 void TestAstroCalculator::calc_tool_matches_save_results()
 {
     QFETCH(QByteArray, profile);
-    const QString profile_path = m_dir.filePath(QStringLiteral("calc_profile.json"));
+    const QString profile_path = _dir.filePath(QStringLiteral("calc_profile.json"));
     write_file(profile_path, profile);
 
     auto app = built_app();
@@ -785,7 +785,7 @@ void TestAstroCalculator::calc_tool_matches_save_results()
         }
         QCOMPARE(tool.exitCode(), 0);
         QVERIFY(err.isEmpty());
-        const QString path = m_dir.filePath(QStringLiteral("window.") + QLatin1String(format));
+        const QString path = _dir.filePath(QStringLiteral("window.") + QLatin1String(format));
         app->out_path.set(path);
         Box saved;
         ModalScript script { read_box(&saved) };
@@ -799,7 +799,7 @@ void TestAstroCalculator::calc_tool_matches_save_results()
         QProcess tool;
         tool.start(QStringLiteral(EXPOSCOPE_CALC), { profile_path });
         QVERIFY(tool.waitForFinished(10000));
-        QCOMPARE(tool.readAllStandardOutput(), file_bytes(m_dir.filePath("window.txt")));
+        QCOMPARE(tool.readAllStandardOutput(), file_bytes(_dir.filePath("window.txt")));
     }
 }
 

@@ -65,40 +65,40 @@ class FifoRelease
 {
 public:
     FifoRelease(const QString &path, int after_ms)
-        : m_path(QFile::encodeName(path))
-        , m_thread([this, after_ms] { run(after_ms); })
+        : _path(QFile::encodeName(path))
+        , _thread([this, after_ms] { run(after_ms); })
     { }
     ~FifoRelease()
     {
-        m_stop = true;
-        m_thread.join();
+        _stop = true;
+        _thread.join();
     }
     FifoRelease(const FifoRelease &) = delete;
     FifoRelease &operator=(const FifoRelease &) = delete;
 
-    bool released() const { return m_released; }
+    bool released() const { return _released; }
 
 private:
     void run(int after_ms)
     {
         const auto start = std::chrono::steady_clock::now();
-        while (!m_stop) {
+        while (!_stop) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(after_ms))
                 continue;
             // Without a reader this fails at once (ENXIO) and is tried again.
-            const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
+            const int fd = ::open(_path.constData(), O_WRONLY | O_NONBLOCK);
             if (fd >= 0) {
                 ::close(fd);
-                m_released = true;
+                _released = true;
             }
         }
     }
 
-    QByteArray m_path;
-    std::atomic<bool> m_stop { false };
-    std::atomic<bool> m_released { false };
-    std::thread m_thread;
+    QByteArray _path;
+    std::atomic<bool> _stop { false };
+    std::atomic<bool> _released { false };
+    std::thread _thread;
 };
 
 // While it lives, this thread reaches files as user and group nobody: root's right to read and
@@ -110,16 +110,16 @@ class AsNobody
 public:
     static constexpr uid_t NOBODY = 65534;
     AsNobody()
-        : m_root(geteuid() == 0)
+        : _root(geteuid() == 0)
     {
-        if (m_root) {
+        if (_root) {
             setfsgid(NOBODY);
             setfsuid(NOBODY);
         }
     }
     ~AsNobody()
     {
-        if (m_root) {
+        if (_root) {
             setfsuid(0);
             setfsgid(0);
         }
@@ -128,7 +128,7 @@ public:
     AsNobody &operator=(const AsNobody &) = delete;
 
 private:
-    bool m_root;
+    bool _root;
 };
 
 // A file mode 0 that only root could read, in a folder that anyone may enter and write (so that
@@ -146,35 +146,35 @@ class FullFileSystem
 {
 public:
     explicit FullFileSystem(const QString &folder)
-        : m_folder(folder)
+        : _folder(folder)
     {
         if (!QDir().mkpath(folder)) {
-            m_error = QStringLiteral("cannot make ") + folder;
+            _error = QStringLiteral("cannot make ") + folder;
             return;
         }
         const QByteArray where = QFile::encodeName(folder);
         if (mount("tmpfs", where.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k") != 0) {
-            m_error = QStringLiteral("cannot mount a tmpfs (%1): a full file system needs root")
-                              .arg(QString::fromLocal8Bit(std::strerror(errno)));
+            _error = QStringLiteral("cannot mount a tmpfs (%1): a full file system needs root")
+                             .arg(QString::fromLocal8Bit(std::strerror(errno)));
             return;
         }
-        m_mounted = true;
+        _mounted = true;
     }
     ~FullFileSystem()
     {
-        if (m_mounted)
-            umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+        if (_mounted)
+            umount2(QFile::encodeName(_folder).constData(), MNT_DETACH);
     }
     FullFileSystem(const FullFileSystem &) = delete;
     FullFileSystem &operator=(const FullFileSystem &) = delete;
 
-    bool ok() const { return m_error.isEmpty(); }
-    const QString &error() const { return m_error; }
+    bool ok() const { return _error.isEmpty(); }
+    const QString &error() const { return _error; }
 
     // Takes every byte that is left, with a file of its own.
     bool fill()
     {
-        QFile filler(m_folder + QStringLiteral("/.filler"));
+        QFile filler(_folder + QStringLiteral("/.filler"));
         if (!filler.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
             return false;
         const QByteArray block(4096, 'x');
@@ -185,9 +185,9 @@ public:
     }
 
 private:
-    QString m_folder;
-    QString m_error;
-    bool m_mounted = false;
+    QString _folder;
+    QString _error;
+    bool _mounted = false;
 };
 
 } // namespace velmora::test

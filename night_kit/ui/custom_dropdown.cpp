@@ -27,8 +27,8 @@ class PopupList : public QListWidget
 public:
     PopupList(QWidget *parent, std::function<void()> on_pick, std::function<void()> on_escape)
         : QListWidget(parent)
-        , m_on_release(std::move(on_pick))
-        , m_on_escape(std::move(on_escape))
+        , _on_release(std::move(on_pick))
+        , _on_escape(std::move(on_escape))
     { }
 
 protected:
@@ -36,16 +36,16 @@ protected:
     {
         QListWidget::mouseReleaseEvent(event);
         if (event->button() == Qt::LeftButton)
-            m_on_release();
+            _on_release();
     }
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (event->key() == Qt::Key_Escape && m_on_escape) {
-            m_on_escape();
+        if (event->key() == Qt::Key_Escape && _on_escape) {
+            _on_escape();
             return;
         }
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            m_on_release();
+            _on_release();
             return;
         }
         // The list opens with no row selected: the first arrow key selects the first row (the
@@ -59,8 +59,8 @@ protected:
     }
 
 private:
-    std::function<void()> m_on_release;
-    std::function<void()> m_on_escape;
+    std::function<void()> _on_release;
+    std::function<void()> _on_escape;
 };
 
 QString colours_sheet(const DropdownOptions &options)
@@ -75,57 +75,57 @@ CustomDropdown::CustomDropdown(QWidget *parent, ObservableText *variable,
                                const QStringList &choices, const DropdownOptions &options,
                                int width)
     : QFrame(parent)
-    , m_variable(variable)
-    , m_choices(choices)
-    , m_options(options)
+    , _variable(variable)
+    , _choices(choices)
+    , _options(options)
 {
     // Tab reaches it, and the keyboard opens it (keyPressEvent).
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setContentsMargins(1, 1, 1, 1); // the outline ring
-    m_text_label = new QLabel(this);
-    m_arrow_label = new QLabel(QStringLiteral("\u25BC"), this);
-    for (QLabel *label : { m_text_label, m_arrow_label }) {
+    _text_label = new QLabel(this);
+    _arrow_label = new QLabel(QStringLiteral("\u25BC"), this);
+    for (QLabel *label : { _text_label, _arrow_label }) {
         label->setStyleSheet(colours_sheet(options));
         label->installEventFilter(this);
     }
-    m_text_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_text_label->setContentsMargins(options.text_margins);
-    m_arrow_label->setContentsMargins(options.arrow_margins);
+    _text_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    _text_label->setContentsMargins(options.text_margins);
+    _arrow_label->setContentsMargins(options.arrow_margins);
     if (options.fixed_width_label) {
-        m_text_label->ensurePolished();
-        m_text_label->setFixedWidth(m_text_label->fontMetrics().horizontalAdvance(QLatin1Char('0'))
-                                            * width
-                                    + options.text_margins.left() + options.text_margins.right());
+        _text_label->ensurePolished();
+        _text_label->setFixedWidth(_text_label->fontMetrics().horizontalAdvance(QLatin1Char('0'))
+                                           * width
+                                   + options.text_margins.left() + options.text_margins.right());
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(contentsMargins());
         row->setSpacing(0);
-        row->addWidget(m_text_label);
+        row->addWidget(_text_label);
         row->addStretch(1);
-        row->addWidget(m_arrow_label);
+        row->addWidget(_arrow_label);
     } else {
-        m_arrow_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        _arrow_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto *grid = new QGridLayout(this);
         grid->setContentsMargins(contentsMargins());
         grid->setSpacing(0);
-        grid->addWidget(m_text_label, 0, 0);
-        grid->addWidget(m_arrow_label, 0, 1);
+        grid->addWidget(_text_label, 0, 0);
+        grid->addWidget(_arrow_label, 0, 1);
         grid->setColumnStretch(0, 1);
     }
-    bind_label(m_text_label, m_variable);
+    bind_label(_text_label, _variable);
 }
 
 CustomDropdown::~CustomDropdown()
 {
     // The pop-up is a child and goes with the control; hide it first so that a modal pop-up
     // gives up its hold on the program's input at once.
-    if (m_popup)
-        m_popup->hide();
+    if (_popup)
+        _popup->hide();
 }
 
 void CustomDropdown::toggle_list()
 {
-    const bool open_now = m_options.modal ? !m_popup.isNull() : is_open();
+    const bool open_now = _options.modal ? !_popup.isNull() : is_open();
     if (open_now)
         close_list();
     else
@@ -134,12 +134,12 @@ void CustomDropdown::toggle_list()
 
 void CustomDropdown::open_list()
 {
-    if (m_popup)
+    if (_popup)
         return;
-    const bool modal = m_options.modal;
+    const bool modal = _options.modal;
     const QRect control(mapToGlobal(QPoint(0, 0)), size());
-    const QRect rect = dropdown_popup_rect(control, m_choices.size(), m_options.row_height,
-                                           m_options.popup_min_width);
+    const QRect rect = dropdown_popup_rect(control, _choices.size(), _options.row_height,
+                                           _options.popup_min_width);
 
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
     if (modal)
@@ -147,7 +147,7 @@ void CustomDropdown::open_list()
     auto *popup = new QWidget(this, flags);
     popup->setObjectName(QStringLiteral("dropdown_popup"));
     popup->setStyleSheet(QStringLiteral("#dropdown_popup { background-color: %1; }")
-                                 .arg(QLatin1String(m_options.background)));
+                                 .arg(QLatin1String(_options.background)));
     if (modal)
         popup->setWindowModality(Qt::ApplicationModal); // the grab: input goes only to it
     popup->setGeometry(rect);
@@ -159,15 +159,15 @@ void CustomDropdown::open_list()
                                        "outline: 0; } QListWidget::item { padding: 0 2px; } "
                                        "QListWidget::item:selected { background-color: %3; "
                                        "color: %2; }")
-                                .arg(QLatin1String(m_options.background),
-                                     QLatin1String(m_options.text), QLatin1String(SELECT_BG)));
+                                .arg(QLatin1String(_options.background),
+                                     QLatin1String(_options.text), QLatin1String(SELECT_BG)));
     list->setFrameShape(QFrame::NoFrame);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    const int row_height = m_options.row_height;
-    for (const QString &choice : m_choices) {
+    const int row_height = _options.row_height;
+    for (const QString &choice : _choices) {
         auto *item = new QListWidgetItem(choice, list);
         item->setSizeHint(QSize(0, row_height));
     }
@@ -178,8 +178,8 @@ void CustomDropdown::open_list()
             QLayout::SetNoConstraint); // the pop-up's size is ours, not the list's
     layout->addWidget(list);
 
-    m_popup = popup;
-    m_list = list;
+    _popup = popup;
+    _list = list;
     popup->installEventFilter(this);
     popup->show();
     popup->raise();
@@ -191,23 +191,23 @@ void CustomDropdown::open_list()
 
 void CustomDropdown::on_select()
 {
-    if (!m_list)
+    if (!_list)
         return;
-    const QList<QListWidgetItem *> selected = m_list->selectedItems();
+    const QList<QListWidgetItem *> selected = _list->selectedItems();
     const QString picked = selected.isEmpty() ? QString() : selected.first()->text();
     // The value first, then the list closes.
     if (!selected.isEmpty())
-        m_variable->set(picked);
+        _variable->set(picked);
     close_list();
 }
 
 void CustomDropdown::close_list()
 {
-    if (!m_popup)
+    if (!_popup)
         return;
-    QWidget *popup = m_popup;
-    m_popup = nullptr;
-    m_list = nullptr;
+    QWidget *popup = _popup;
+    _popup = nullptr;
+    _list = nullptr;
     popup->removeEventFilter(this);
     const bool had_keyboard = popup->isActiveWindow();
     popup->hide(); // also releases the modal hold
@@ -223,10 +223,10 @@ void CustomDropdown::close_list()
 void CustomDropdown::popup_deactivated()
 {
     QWidget *now_active = QApplication::activeWindow();
-    if (now_active && now_active != m_popup.data()) {
-        if (m_options.modal) {
+    if (now_active && now_active != _popup.data()) {
+        if (_options.modal) {
             // Within the program the pop-up holds the input: give the focus back to it.
-            m_popup->activateWindow();
+            _popup->activateWindow();
             return;
         }
         // A press on the control itself toggles the list closed; leave it to that press.
@@ -238,12 +238,12 @@ void CustomDropdown::popup_deactivated()
 
 bool CustomDropdown::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_popup.data()) {
+    if (watched == _popup.data()) {
         if (event->type() == QEvent::WindowDeactivate)
             popup_deactivated();
         return false;
     }
-    if ((watched == m_text_label || watched == m_arrow_label)
+    if ((watched == _text_label || watched == _arrow_label)
         && event->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         toggle_list();
@@ -259,7 +259,7 @@ void CustomDropdown::keyPressEvent(QKeyEvent *event)
     const int key = event->key();
     const bool alt_arrow
             = (event->modifiers() & Qt::AltModifier) && (key == Qt::Key_Down || key == Qt::Key_Up);
-    if (!m_popup && (key == Qt::Key_Space || key == Qt::Key_F4 || alt_arrow)) {
+    if (!_popup && (key == Qt::Key_Space || key == Qt::Key_F4 || alt_arrow)) {
         open_list();
         return;
     }
@@ -269,8 +269,8 @@ void CustomDropdown::keyPressEvent(QKeyEvent *event)
 void CustomDropdown::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(hasFocus() ? SELECT_BG : m_options.text));
-    p.fillRect(rect().adjusted(1, 1, -1, -1), QColor(m_options.background));
+    p.fillRect(rect(), QColor(hasFocus() ? SELECT_BG : _options.text));
+    p.fillRect(rect().adjusted(1, 1, -1, -1), QColor(_options.background));
 }
 
 } // namespace velmora::night

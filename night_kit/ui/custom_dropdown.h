@@ -57,15 +57,15 @@ public:
     void open() { open_list(); }
     void on_pick() { on_select(); }
 
-    bool is_open() const { return m_list != nullptr; }
-    const DropdownOptions &options() const { return m_options; }
-    QStringList choices() const { return m_choices; }
-    ObservableText *variable() const { return m_variable; }
-    QLabel *text_label() const { return m_text_label; }
-    QLabel *arrow_label() const { return m_arrow_label; }
+    bool is_open() const { return _list != nullptr; }
+    const DropdownOptions &options() const { return _options; }
+    QStringList choices() const { return _choices; }
+    ObservableText *variable() const { return _variable; }
+    QLabel *text_label() const { return _text_label; }
+    QLabel *arrow_label() const { return _arrow_label; }
     // While open: the pop-up window and its list; null while closed.
-    QWidget *popup() const { return m_popup; }
-    QListWidget *list() const { return m_list; }
+    QWidget *popup() const { return _popup; }
+    QListWidget *list() const { return _list; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -75,13 +75,13 @@ protected:
 private:
     void popup_deactivated();
 
-    ObservableText *m_variable;
-    QStringList m_choices;
-    DropdownOptions m_options;
-    QLabel *m_text_label = nullptr;
-    QLabel *m_arrow_label = nullptr;
-    QPointer<QWidget> m_popup;
-    QPointer<QListWidget> m_list;
+    ObservableText *_variable;
+    QStringList _choices;
+    DropdownOptions _options;
+    QLabel *_text_label = nullptr;
+    QLabel *_arrow_label = nullptr;
+    QPointer<QWidget> _popup;
+    QPointer<QListWidget> _list;
 };
 
 } // namespace velmora::night

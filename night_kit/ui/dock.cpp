@@ -65,7 +65,7 @@ public:
     using Draw = void (*)(QPainter &);
     TinyIcon(QWidget *holder, Draw draw)
         : QWidget(holder)
-        , draw_(draw)
+        , _draw(draw)
     {
         setObjectName(DOCK_ICON_NAME);
         setFixedSize(20, 20);
@@ -82,11 +82,11 @@ protected:
         p.fillRect(rect(), QColor(BG));
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setBrush(Qt::NoBrush);
-        draw_(p);
+        _draw(p);
     }
 
 private:
-    Draw draw_;
+    Draw _draw;
 };
 
 QPen pen(const char *c, qreal width, Qt::PenJoinStyle join = Qt::MiterJoin)
@@ -147,10 +147,10 @@ class DockBarInput : public QObject
 public:
     DockBarInput(QWidget *bar, QWidget *main, QWidget *glyph, bool borderless)
         : QObject(bar)
-        , bar_(bar)
-        , main_(main)
-        , glyph_(glyph)
-        , borderless_(borderless)
+        , _bar(bar)
+        , _main(main)
+        , _glyph(glyph)
+        , _borderless(borderless)
     { }
 
     void watch(QWidget *w) { w->installEventFilter(this); }
@@ -158,37 +158,37 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        const bool on_glyph = watched == glyph_;
+        const bool on_glyph = watched == _glyph;
         // The bar itself receives what lands on its 1-pixel rim: no drag source, no restore.
-        const bool on_rim = watched == bar_;
+        const bool on_rim = watched == _bar;
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto *e = static_cast<QMouseEvent *>(event);
             if (on_rim || e->button() != Qt::LeftButton)
                 return false;
             // The glyph restores on release but never moves the bar.
-            dragging_ = !on_glyph;
-            offset_ = e->globalPos() - bar_->pos();
+            _dragging = !on_glyph;
+            _offset = e->globalPos() - _bar->pos();
             return true;
         }
         case QEvent::MouseMove: {
             auto *e = static_cast<QMouseEvent *>(event);
             if (on_rim)
                 return false;
-            if (dragging_ && (e->buttons() & Qt::LeftButton))
-                bar_->move(e->globalPos() - offset_);
-            return dragging_;
+            if (_dragging && (e->buttons() & Qt::LeftButton))
+                _bar->move(e->globalPos() - _offset);
+            return _dragging;
         }
         case QEvent::MouseButtonRelease: {
             auto *e = static_cast<QMouseEvent *>(event);
             if (on_rim || e->button() != Qt::LeftButton)
                 return false;
-            dragging_ = false;
+            _dragging = false;
             restore();
             return true;
         }
         case QEvent::Close:
-            if (watched != bar_)
+            if (watched != _bar)
                 return false;
             // Closing the bar (the window manager's close, Alt+F4) ends the program as the close
             // glyph would; the bar alone going would leave nothing on screen.
@@ -203,11 +203,11 @@ protected:
             return false;
         case QEvent::Enter:
             if (on_glyph)
-                glyph_->setStyleSheet(colours(BG, RED_DIM));
+                _glyph->setStyleSheet(colours(BG, RED_DIM));
             return false;
         case QEvent::Leave:
             if (on_glyph)
-                glyph_->setStyleSheet(colours(BG, RED));
+                _glyph->setStyleSheet(colours(BG, RED));
             return false;
         default:
             return false;
@@ -217,9 +217,9 @@ protected:
 private:
     void end_program()
     {
-        if (!main_)
+        if (!_main)
             return;
-        QPointer<QWidget> main = main_;
+        QPointer<QWidget> main = _main;
         QTimer::singleShot(0, main, [main] {
             if (main)
                 close_main_window(main);
@@ -229,23 +229,23 @@ private:
     // The bar goes away during the restore; it is not destroyed from inside its own event.
     void restore()
     {
-        if (!main_)
+        if (!_main)
             return;
-        QPointer<QWidget> main = main_;
-        QPointer<QWidget> bar = bar_;
-        const bool borderless = borderless_;
+        QPointer<QWidget> main = _main;
+        QPointer<QWidget> bar = _bar;
+        const bool borderless = _borderless;
         QTimer::singleShot(0, main, [main, bar, borderless] {
             if (bar)
                 restore_from_dock(main, bar, borderless);
         });
     }
 
-    QWidget *bar_;
-    QPointer<QWidget> main_;
-    QWidget *glyph_;
-    bool borderless_;
-    bool dragging_ = false;
-    QPoint offset_;
+    QWidget *_bar;
+    QPointer<QWidget> _main;
+    QWidget *_glyph;
+    bool _borderless;
+    bool _dragging = false;
+    QPoint _offset;
 };
 
 QWidget *make_bar(QWidget *main, const DockOptions &options, const QString &title)

@@ -41,13 +41,14 @@ QWidget *minimize_to_dock(QWidget *main, QPointer<QWidget> &dock_bar, const Dock
 // manager on Windows, from Qt's available geometry elsewhere.
 winmgr::WorkArea _work_area(const QWidget *win);
 
-// The rectangle (left, top, width, height) that holds every display.
+// The rectangle (left, top, width, height) the restore shield covers: on Windows the one that
+// holds every display, elsewhere the whole screen that holds `win`.
 winmgr::VirtualScreen _virtual_screen_rect(const QWidget *win);
 
 // The dock bar's rectangle for `win` and a program's dock constants.
 QRect _dock_geometry(const QWidget *win, const DockConstants &dock);
 
-// The restore shield: black, borderless, always on top, over the virtual screen, child of
+// The restore shield: black, borderless, always on top, over _virtual_screen_rect, child of
 // `parent`, shown and raised at opacity 1.0.
 QWidget *make_restore_shield(QWidget *parent);
 

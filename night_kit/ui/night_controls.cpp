@@ -14,31 +14,30 @@ namespace velmora::night {
 
 NightPanel::NightPanel(QWidget *parent, const QColor &fill, const QColor &ring, int ring_width)
     : QWidget(parent)
-    , m_fill(fill)
-    , m_ring(ring)
-    , m_ring_width(ring.isValid() ? ring_width : 0)
+    , _fill(fill)
+    , _ring(ring)
+    , _ring_width(ring.isValid() ? ring_width : 0)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setContentsMargins(m_ring_width, m_ring_width, m_ring_width, m_ring_width);
+    setContentsMargins(_ring_width, _ring_width, _ring_width, _ring_width);
 }
 
 void NightPanel::set_ring(const QColor &ring, int ring_width)
 {
-    m_ring = ring;
-    m_ring_width = ring.isValid() ? ring_width : 0;
-    setContentsMargins(m_ring_width, m_ring_width, m_ring_width, m_ring_width);
+    _ring = ring;
+    _ring_width = ring.isValid() ? ring_width : 0;
+    setContentsMargins(_ring_width, _ring_width, _ring_width, _ring_width);
     update();
 }
 
 void NightPanel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    if (m_ring_width > 0) {
-        p.fillRect(rect(), m_ring);
-        p.fillRect(rect().adjusted(m_ring_width, m_ring_width, -m_ring_width, -m_ring_width),
-                   m_fill);
+    if (_ring_width > 0) {
+        p.fillRect(rect(), _ring);
+        p.fillRect(rect().adjusted(_ring_width, _ring_width, -_ring_width, -_ring_width), _fill);
     } else {
-        p.fillRect(rect(), m_fill);
+        p.fillRect(rect(), _fill);
     }
 }
 

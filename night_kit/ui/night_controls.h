@@ -27,18 +27,18 @@ public:
     explicit NightPanel(QWidget *parent, const QColor &fill, const QColor &ring = QColor(),
                         int ring_width = 0);
 
-    QColor fill() const { return m_fill; }
-    QColor ring() const { return m_ring; }
-    int ring_width() const { return m_ring_width; }
+    QColor fill() const { return _fill; }
+    QColor ring() const { return _ring; }
+    int ring_width() const { return _ring_width; }
     void set_ring(const QColor &ring, int ring_width);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QColor m_fill;
-    QColor m_ring;
-    int m_ring_width;
+    QColor _fill;
+    QColor _ring;
+    int _ring_width;
 };
 
 // A frame filled with the border colour around one flat, borderless button, 1 pixel inside it.
@@ -48,25 +48,25 @@ struct BorderedButton
     QPushButton *button = nullptr;
 };
 
-// trailstop: "red" outline, black button, "Segoe UI" 9 bold; the caller places the frame.
+// "red" outline, black button, "Segoe UI" 9 bold; the caller places the frame.
 BorderedButton wrap_red_button(QWidget *parent, const QString &text, std::function<void()> command);
 
-// exposcope: RED outline, BG button, "Segoe UI" 10 bold; placed in row 0 of the parent's grid
+// RED outline, BG button, "Segoe UI" 10 bold; placed in row 0 of the parent's grid
 // layout (made when the parent has no layout) at `column`, 3 pixels of space left and right.
 QPushButton *_custom_button(QWidget *parent, const QString &text, std::function<void()> command,
                             int column);
 
-// skyclock: "red" outline around a Night.TButton that never takes the keyboard focus; the caller
+// "red" outline around a Night.TButton that never takes the keyboard focus; the caller
 // places the frame.
 BorderedButton night_bordered_button(QWidget *parent, const QString &text,
                                      std::function<void()> command);
 
 // A single-line night entry: the program's style sheet gives it its look (entry_style_sheet: a
-// 1-pixel ring, "red" on black in trailstop, RED on BG in exposcope). When `value` is given the
+// 1-pixel ring in the look's text colour on its background). When `value` is given the
 // entry is bound to it both ways. A disabled night entry shows no text.
 QLineEdit *make_night_entry(QWidget *parent, ObservableText *value = nullptr, int width_chars = 0);
 
-// skyclock's coordinate field: "Helvetica" 10, `width_chars` wide.
+// A coordinate field: "Helvetica" 10, `width_chars` wide, in the look's night entry.
 QLineEdit *make_coordinate_entry(QWidget *parent, int width_chars);
 
 // Fixes the entry's width to `chars` characters of its font (the width of "0"), plus its frame.

@@ -130,24 +130,24 @@ NightDialog::NightDialog(QWidget *parent, const QString &title)
     auto *bar = new NightPanel(ring, QColor(Qt::black));
     auto *bar_row = new QHBoxLayout(bar);
     bar_row->setContentsMargins(8, 3, 8, 3);
-    m_title = new QLabel(title, bar);
-    QFont bold = m_title->font();
+    _title = new QLabel(title, bar);
+    QFont bold = _title->font();
     bold.setBold(true);
-    m_title->setFont(bold);
-    bar_row->addWidget(m_title);
+    _title->setFont(bold);
+    bar_row->addWidget(_title);
     auto *separator = new NightPanel(ring, red);
     separator->setFixedHeight(1);
     column->addWidget(bar);
     column->addWidget(separator);
 
-    m_content = new NightPanel(ring, QColor(Qt::black));
-    auto *content_layout = new QVBoxLayout(m_content);
+    _content = new NightPanel(ring, QColor(Qt::black));
+    auto *content_layout = new QVBoxLayout(_content);
     content_layout->setContentsMargins(10, 10, 10, 10);
-    column->addWidget(m_content, 1);
+    column->addWidget(_content, 1);
 
     auto *drag = new TitleDrag(this, DragMethod::ScreenDelta);
     drag->add_source(bar);
-    drag->add_source(m_title);
+    drag->add_source(_title);
 }
 
 namespace {

@@ -19,12 +19,12 @@ class NightDialog : public QDialog
 public:
     NightDialog(QWidget *parent, const QString &title);
 
-    QWidget *content() const { return m_content; }
-    QLabel *title_label() const { return m_title; }
+    QWidget *content() const { return _content; }
+    QLabel *title_label() const { return _title; }
 
 private:
-    QWidget *m_content;
-    QLabel *m_title;
+    QWidget *_content;
+    QLabel *_title;
 };
 
 enum class MessageKind { Warning, Information, Error };

@@ -24,7 +24,7 @@ class GlyphLabel : public QLabel
 public:
     GlyphLabel(const QString &text, QWidget *parent, std::function<void()> action)
         : QLabel(text, parent)
-        , m_action(std::move(action))
+        , _action(std::move(action))
     {
         setCursor(Qt::PointingHandCursor);
         setStyleSheet(TITLE_COLOURS);
@@ -34,12 +34,12 @@ protected:
     void mousePressEvent(QMouseEvent *event) override
     {
         event->accept(); // never reaches the bar: a press on a glyph starts no drag
-        if (event->button() == Qt::LeftButton && m_action)
-            m_action();
+        if (event->button() == Qt::LeftButton && _action)
+            _action();
     }
 
 private:
-    std::function<void()> m_action;
+    std::function<void()> _action;
 };
 
 // A title-bar glyph shown as a flat button: acts on release, as a click.

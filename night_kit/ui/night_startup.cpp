@@ -64,12 +64,12 @@ void set_on_top(QWidget *win, bool on)
 
 StartupRun::StartupRun(QWidget *root, RevealVariant reveal)
     : QObject(root)
-    , pending_(reveal == RevealVariant::LateRevealOnTopPulse ? 2 : 1)
+    , _pending(reveal == RevealVariant::LateRevealOnTopPulse ? 2 : 1)
 { }
 
 void StartupRun::part_done()
 {
-    if (--pending_ == 0)
+    if (--_pending == 0)
         emit finished();
 }
 

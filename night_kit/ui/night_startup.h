@@ -63,7 +63,7 @@ signals:
     void finished();
 
 private:
-    int pending_;
+    int _pending;
 };
 
 // The two windows of a start-up, either null once its fade has destroyed it, and its progress.

@@ -99,7 +99,7 @@ class NightProxyStyle : public QProxyStyle
 public:
     NightProxyStyle(const QColor &colour)
         : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
-        , m_colour(colour)
+        , _colour(colour)
     { }
 
     QIcon standardIcon(StandardPixmap which, const QStyleOption *option,
@@ -110,23 +110,23 @@ public:
         case SP_MessageBoxCritical:
         case SP_MessageBoxInformation:
         case SP_MessageBoxQuestion:
-            return message_icon(which, m_colour);
+            return message_icon(which, _colour);
         default:
             break;
         }
         // Tinting is cheap but the file dialog asks for the same few icons for every row.
-        auto found = m_icons.constFind(which);
-        if (found != m_icons.constEnd())
+        auto found = _icons.constFind(which);
+        if (found != _icons.constEnd())
             return *found;
-        const QIcon icon = tinted(QProxyStyle::standardIcon(which, option, widget), m_colour);
-        m_icons.insert(which, icon);
+        const QIcon icon = tinted(QProxyStyle::standardIcon(which, option, widget), _colour);
+        _icons.insert(which, icon);
         return icon;
     }
 
     QPixmap standardPixmap(StandardPixmap which, const QStyleOption *option,
                            const QWidget *widget) const override
     {
-        return tinted(QProxyStyle::standardPixmap(which, option, widget), m_colour);
+        return tinted(QProxyStyle::standardPixmap(which, option, widget), _colour);
     }
 
     int pixelMetric(PixelMetric metric, const QStyleOption *option,
@@ -149,8 +149,8 @@ public:
     }
 
 private:
-    QColor m_colour;
-    mutable QHash<int, QIcon> m_icons;
+    QColor _colour;
+    mutable QHash<int, QIcon> _icons;
 };
 
 // Paints the text cursor of the focused line edit in the entry's text colour, right after the

@@ -7,13 +7,13 @@ namespace velmora::night {
 
 ObservableText::ObservableText(const QString &text, QObject *parent)
     : QObject(parent)
-    , m_text(text)
+    , _text(text)
 { }
 
 void ObservableText::set(const QString &text)
 {
-    m_text = text;
-    emit written(m_text);
+    _text = text;
+    emit written(_text);
 }
 
 void bind_entry(QLineEdit *entry, ObservableText *value)

@@ -18,7 +18,7 @@ class ObservableText : public QObject
 public:
     explicit ObservableText(const QString &text = QString(), QObject *parent = nullptr);
 
-    QString get() const { return m_text; }
+    QString get() const { return _text; }
     // Stores `text` and emits written(), whether or not it changed.
     void set(const QString &text);
 
@@ -26,7 +26,7 @@ signals:
     void written(const QString &text);
 
 private:
-    QString m_text;
+    QString _text;
 };
 
 // Two-way binding: the entry shows the value now and after every write; every other change of

@@ -13,8 +13,8 @@ namespace velmora::night {
 
 TitleDrag::TitleDrag(QWidget *window, DragMethod method)
     : QObject(window)
-    , m_window(window)
-    , m_method(method)
+    , _window(window)
+    , _method(method)
 { }
 
 void TitleDrag::add_source(QWidget *source)
@@ -24,47 +24,46 @@ void TitleDrag::add_source(QWidget *source)
 
 void TitleDrag::start_move(QMouseEvent *event)
 {
-    m_native = false;
-    m_press = event->pos();
-    m_last_global = event->globalPos();
-    if (m_method != DragMethod::NativeWithFallback)
+    _native = false;
+    _press = event->pos();
+    _last_global = event->globalPos();
+    if (_method != DragMethod::NativeWithFallback)
         return;
     bool started = false;
     if (winmgr::is_windows()) {
-        started = winmgr::begin_native_move(static_cast<winmgr::NativeHandle>(m_window->winId()));
-    } else if (QWindow *handle = m_window->windowHandle()) {
+        started = winmgr::begin_native_move(static_cast<winmgr::NativeHandle>(_window->winId()));
+    } else if (QWindow *handle = _window->windowHandle()) {
         started = handle->startSystemMove();
     }
     if (started) {
-        m_native = true;
-        m_press.reset();
+        _native = true;
+        _press.reset();
     }
 }
 
 void TitleDrag::do_move(QMouseEvent *event)
 {
-    if (m_native || !m_press)
+    if (_native || !_press)
         return;
     QPoint target;
-    switch (m_method) {
+    switch (_method) {
     case DragMethod::NativeWithFallback:
-        target = pointer_anchored_drag(event->globalPos(), *m_press);
+        target = pointer_anchored_drag(event->globalPos(), *_press);
         break;
     case DragMethod::ItemRelative: {
         // The pointer in the pressed item, from its place on the screen: the event's own position
         // is relative to where the window system had the window when the pointer moved, which
         // lags behind a window just moved.
-        const QPoint in_item
-                = m_source ? m_source->mapFromGlobal(event->globalPos()) : event->pos();
-        target = item_relative_drag(m_window->pos(), in_item, *m_press);
+        const QPoint in_item = _source ? _source->mapFromGlobal(event->globalPos()) : event->pos();
+        target = item_relative_drag(_window->pos(), in_item, *_press);
         break;
     }
     case DragMethod::ScreenDelta:
-        target = screen_delta_drag(m_window->pos(), m_last_global, event->globalPos());
-        m_last_global = event->globalPos();
+        target = screen_delta_drag(_window->pos(), _last_global, event->globalPos());
+        _last_global = event->globalPos();
         break;
     }
-    m_window->move(target);
+    _window->move(target);
 }
 
 bool TitleDrag::eventFilter(QObject *watched, QEvent *event)
@@ -83,9 +82,9 @@ bool TitleDrag::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
         if (mouse->button() != Qt::LeftButton)
             return false;
-        m_source = static_cast<QWidget *>(watched);
-        m_button_held = button != nullptr;
-        m_press_global = mouse->globalPos();
+        _source = static_cast<QWidget *>(watched);
+        _button_held = button != nullptr;
+        _press_global = mouse->globalPos();
         start_move(mouse);
         return button == nullptr;
     case QEvent::MouseMove:
@@ -93,23 +92,23 @@ bool TitleDrag::eventFilter(QObject *watched, QEvent *event)
             return false;
         // A move that the pressed item passes on to its parent (a button does, once the pointer
         // has left it) reaches the bar as well; the drag has been moved by it already.
-        if (m_source && watched != m_source)
+        if (_source && watched != _source)
             return true;
-        if (button && m_button_held) {
-            if ((mouse->globalPos() - m_press_global).manhattanLength()
+        if (button && _button_held) {
+            if ((mouse->globalPos() - _press_global).manhattanLength()
                 < QApplication::startDragDistance())
                 return false;
-            m_button_held = false;
+            _button_held = false;
             button->setDown(false);
         }
         do_move(mouse);
         return true;
     default:
-        if (mouse->button() == Qt::LeftButton && (!m_source || watched == m_source)) {
-            m_press.reset();
-            m_native = false;
-            m_source = nullptr;
-            m_button_held = false;
+        if (mouse->button() == Qt::LeftButton && (!_source || watched == _source)) {
+            _press.reset();
+            _native = false;
+            _source = nullptr;
+            _button_held = false;
         }
         return false;
     }

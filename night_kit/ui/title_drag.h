@@ -34,24 +34,24 @@ public:
     void start_move(QMouseEvent *event);
     void do_move(QMouseEvent *event);
 
-    DragMethod method() const { return m_method; }
+    DragMethod method() const { return _method; }
     // True while the system's own move loop has the drag.
-    bool native_mode() const { return m_native; }
+    bool native_mode() const { return _native; }
     // The press position within the pressed item while dragging (not with ScreenDelta).
-    std::optional<QPoint> press_position() const { return m_press; }
+    std::optional<QPoint> press_position() const { return _press; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *m_window;
-    DragMethod m_method;
-    bool m_native = false;
-    std::optional<QPoint> m_press;
-    QWidget *m_source = nullptr; // the item pressed, while a drag lasts
-    bool m_button_held = false; // a button pressed and not yet dragged the drag distance
-    QPoint m_press_global;
-    QPoint m_last_global;
+    QWidget *_window;
+    DragMethod _method;
+    bool _native = false;
+    std::optional<QPoint> _press;
+    QWidget *_source = nullptr; // the item pressed, while a drag lasts
+    bool _button_held = false; // a button pressed and not yet dragged the drag distance
+    QPoint _press_global;
+    QPoint _last_global;
 };
 
 } // namespace velmora::night

@@ -23,12 +23,12 @@ QObject *fade_context(QWidget *win)
 
 WindowFade::WindowFade(QWidget *win, std::vector<double> opacities, int interval_ms)
     : QObject(fade_context(win))
-    , win_(win)
-    , opacities_(std::move(opacities))
-    , interval_ms_(std::max(1, interval_ms))
+    , _win(win)
+    , _opacities(std::move(opacities))
+    , _interval_ms(std::max(1, interval_ms))
 {
-    timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, &WindowFade::step);
+    _timer.setSingleShot(true);
+    connect(&_timer, &QTimer::timeout, this, &WindowFade::step);
 }
 
 void WindowFade::start(int delay_ms)
@@ -37,23 +37,23 @@ void WindowFade::start(int delay_ms)
         step();
         return;
     }
-    timer_.start(delay_ms);
+    _timer.start(delay_ms);
 }
 
 void WindowFade::step()
 {
-    if (finished_)
+    if (_finished)
         return;
-    if (!win_ || next_ >= int(opacities_.size())) {
+    if (!_win || _next >= int(_opacities.size())) {
         finish();
         return;
     }
-    const int index = next_++;
-    const double opacity = opacities_[std::size_t(index)];
-    win_->setWindowOpacity(opacity);
+    const int index = _next++;
+    const double opacity = _opacities[std::size_t(index)];
+    _win->setWindowOpacity(opacity);
     emit stepped(index, opacity);
-    if (next_ < int(opacities_.size())) {
-        timer_.start(interval_ms_);
+    if (_next < int(_opacities.size())) {
+        _timer.start(_interval_ms);
         return;
     }
     finish();
@@ -61,12 +61,12 @@ void WindowFade::step()
 
 void WindowFade::finish()
 {
-    if (finished_)
+    if (_finished)
         return;
-    finished_ = true;
-    timer_.stop();
-    if (win_)
-        delete win_.data();
+    _finished = true;
+    _timer.stop();
+    if (_win)
+        delete _win.data();
     emit finished();
     deleteLater();
 }

@@ -27,8 +27,8 @@ public:
     // The first step at once, or `delay_ms` from now.
     void start(int delay_ms = 0);
 
-    const std::vector<double> &opacities() const { return opacities_; }
-    int interval_ms() const { return interval_ms_; }
+    const std::vector<double> &opacities() const { return _opacities; }
+    int interval_ms() const { return _interval_ms; }
 
 signals:
     // Step `index` has set `opacity` on the window.
@@ -40,12 +40,12 @@ private:
     void step();
     void finish();
 
-    QPointer<QWidget> win_;
-    std::vector<double> opacities_;
-    int interval_ms_;
-    int next_ = 0;
-    bool finished_ = false;
-    QTimer timer_;
+    QPointer<QWidget> _win;
+    std::vector<double> _opacities;
+    int _interval_ms;
+    int _next = 0;
+    bool _finished = false;
+    QTimer _timer;
 };
 
 // The start-up fade of `win`: `steps` + 1 opacities from 1.0 to 0.0, one every

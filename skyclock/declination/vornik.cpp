@@ -95,7 +95,7 @@ class CofReader
 {
 public:
     explicit CofReader(Vornik &model)
-        : model_(model)
+        : _model(model)
     { }
 
     bool feed(const char *data, std::size_t size)
@@ -105,16 +105,16 @@ public:
             const char ch = data[i];
             if (ch == '\n' || ch == '\r') {
                 // "\r\n" ends one line, not two.
-                const bool second_half = ch == '\n' && after_cr_;
-                after_cr_ = ch == '\r';
+                const bool second_half = ch == '\n' && _after_cr;
+                _after_cr = ch == '\r';
                 ++i;
                 if (!second_half && !end_line())
                     return false;
                 continue;
             }
-            after_cr_ = false;
+            _after_cr = false;
             if (is_blank(ch)) {
-                in_field_ = false;
+                _in_field = false;
                 ++i;
                 continue;
             }
@@ -122,21 +122,21 @@ public:
             std::size_t end = i + 1;
             while (end < size && !is_separator(data[end]))
                 ++end;
-            if (!in_field_) {
-                in_field_ = true;
-                if (count_ < fields_.size()) {
-                    fields_[count_].clear();
-                    overlong_[count_] = false;
+            if (!_in_field) {
+                _in_field = true;
+                if (_count < _fields.size()) {
+                    _fields[_count].clear();
+                    _overlong[_count] = false;
                 }
-                ++count_;
+                ++_count;
             }
-            const std::size_t index = count_ - 1;
-            if (index < fields_.size()) {
-                std::string &field = fields_[index];
+            const std::size_t index = _count - 1;
+            if (index < _fields.size()) {
+                std::string &field = _fields[index];
                 const std::size_t room = MAX_FIELD - field.size();
                 field.append(data + i, std::min(room, end - i));
                 if (end - i > room)
-                    overlong_[index] = true;
+                    _overlong[index] = true;
             }
             i = end;
         }
@@ -145,20 +145,20 @@ public:
 
     bool finish()
     {
-        if (count_ > 0 && !end_line())
+        if (_count > 0 && !end_line())
             return false;
         return normalise();
     }
 
-    const std::string &error() const { return error_; }
+    const std::string &error() const { return _error; }
 
 private:
     bool end_line()
     {
-        const std::size_t count = count_;
-        count_ = 0;
-        in_field_ = false;
-        ++line_;
+        const std::size_t count = _count;
+        _count = 0;
+        _in_field = false;
+        ++_line;
         if (count == 3)
             return header();
         if (count == 6)
@@ -168,12 +168,12 @@ private:
 
     bool number(std::size_t index, double &value)
     {
-        if (!overlong_[index] && read_field(fields_[index], value))
+        if (!_overlong[index] && read_field(_fields[index], value))
             return true;
-        std::string shown = fields_[index].substr(0, 40);
-        if (overlong_[index] || fields_[index].size() > shown.size())
+        std::string shown = _fields[index].substr(0, 40);
+        if (_overlong[index] || _fields[index].size() > shown.size())
             shown += "...";
-        error_ = "line " + std::to_string(line_) + ": '" + shown + "' is not a number";
+        _error = "line " + std::to_string(_line) + ": '" + shown + "' is not a number";
         return false;
     }
 
@@ -183,12 +183,12 @@ private:
         if (!number(0, epoch))
             return false;
         if (!std::isfinite(epoch)) {
-            error_ = "line " + std::to_string(line_) + ": the epoch is not a finite number";
+            _error = "line " + std::to_string(_line) + ": the epoch is not a finite number";
             return false;
         }
-        model_.epoch_ = epoch;
-        model_.model_ = fields_[1];
-        model_.modeldate_ = fields_[2];
+        _model._epoch = epoch;
+        _model._model = _fields[1];
+        _model._modeldate = _fields[2];
         return true;
     }
 
@@ -200,7 +200,7 @@ private:
                 return false;
         }
         if (!std::isfinite(v[0]) || !std::isfinite(v[1])) {
-            error_ = "line " + std::to_string(line_) + ": degree or order is not a finite number";
+            _error = "line " + std::to_string(_line) + ": degree or order is not a finite number";
             return false;
         }
         // Degree and order are cut to whole numbers; the range is checked on the doubles so that
@@ -212,10 +212,10 @@ private:
         const int n = static_cast<int>(nd);
         const int m = static_cast<int>(md);
         c_[m][n] = v[2];
-        cd_[m][n] = v[4];
+        _cd[m][n] = v[4];
         if (m != 0) {
             c_[n][m - 1] = v[3];
-            cd_[n][m - 1] = v[5];
+            _cd[n][m - 1] = v[5];
         }
         return true;
     }
@@ -236,25 +236,25 @@ private:
                     snorm[m][n] = snorm[m - 1][n] * std::sqrt((n - m + 1) * j / (n + m));
                     j = 1.0;
                     c_[n][m - 1] *= snorm[m][n];
-                    cd_[n][m - 1] *= snorm[m][n];
+                    _cd[n][m - 1] *= snorm[m][n];
                 }
                 c_[m][n] *= snorm[m][n];
-                cd_[m][n] *= snorm[m][n];
+                _cd[m][n] *= snorm[m][n];
             }
         }
         int t = 0;
         for (int m = 0; m < N; ++m) {
             for (int n = m > 0 ? m : 1; n < N; ++n) {
-                Vornik::Term &term = model_.terms_[t++];
+                Vornik::Term &term = _model._terms[t++];
                 term.g = c_[m][n];
-                term.gd = cd_[m][n];
+                term.gd = _cd[m][n];
                 term.h = m > 0 ? c_[n][m - 1] : 0.0;
-                term.hd = m > 0 ? cd_[n][m - 1] : 0.0;
+                term.hd = m > 0 ? _cd[n][m - 1] : 0.0;
                 term.k = k[m][n];
                 term.fn = n + 1;
                 if (!std::isfinite(term.g) || !std::isfinite(term.gd) || !std::isfinite(term.h)
                     || !std::isfinite(term.hd)) {
-                    error_ = "the coefficients of degree " + std::to_string(n) + " and order "
+                    _error = "the coefficients of degree " + std::to_string(n) + " and order "
                              + std::to_string(m) + " are not finite";
                     return false;
                 }
@@ -263,16 +263,16 @@ private:
         return true;
     }
 
-    Vornik &model_;
+    Vornik &_model;
     double c_[N][N] = {};
-    double cd_[N][N] = {};
-    std::array<std::string, 6> fields_;
-    std::array<bool, 6> overlong_ {};
-    std::size_t count_ = 0;
-    bool in_field_ = false;
-    bool after_cr_ = false;
-    std::size_t line_ = 0;
-    std::string error_;
+    double _cd[N][N] = {};
+    std::array<std::string, 6> _fields;
+    std::array<bool, 6> _overlong {};
+    std::size_t _count = 0;
+    bool _in_field = false;
+    bool _after_cr = false;
+    std::size_t _line = 0;
+    std::string _error;
 };
 
 std::optional<Vornik> Vornik::from_text(std::string_view text, std::string *error)
@@ -336,14 +336,14 @@ std::optional<RetObj> Vornik::field_at(double lat, double lon, double alt_ft, co
 std::optional<RetObj> Vornik::field_at_year(double lat, double lon, double alt_ft, double year,
                                             std::string *error) const
 {
-    if (!epoch_)
+    if (!_epoch)
         return fail(error, "the model has no epoch: its coefficient file has no header line");
     if (!std::isfinite(lat) || !std::isfinite(lon))
         return fail(error, "the latitude or longitude is not a number");
     if (!std::isfinite(alt_ft) || !std::isfinite(year))
         return fail(error, "the altitude or date is not a number");
 
-    const double dt = year - *epoch_;
+    const double dt = year - *_epoch;
     const double alt = alt_ft / FEET_PER_KM;
 
     // Geodetic to geocentric: ct, st are the cosine and sine of the geocentric colatitude, r the
@@ -394,7 +394,7 @@ std::optional<RetObj> Vornik::field_at_year(double lat, double lon, double alt_f
     double bp = 0.0;
     double pmm = 1.0; // P(m, m) and its derivative, from P(0, 0)
     double dpmm = 0.0;
-    const Term *term = terms_.data();
+    const Term *term = _terms.data();
     for (int m = 0; m < N; ++m) {
         double p1; // P(m, n - 1)
         double dp1;
@@ -451,7 +451,7 @@ std::optional<RetObj> Vornik::field_at_year(double lat, double lon, double alt_f
     if (st == 0.0) {
         // At a geographic pole every P(m, n) of order 1 and above vanishes and the east component
         // is the limit of bp / st, from the order-1 functions without their sine factor.
-        const Term *order1 = terms_.data() + (N - 1);
+        const Term *order1 = _terms.data() + (N - 1);
         double pp2 = 0.0; // pp[n - 2]
         double pp1 = 1.0; // pp[n - 1], from pp[0] = 1
         double sg = 0.0;

@@ -80,9 +80,9 @@ public:
                                         std::string *error = nullptr) const;
 
     // The header's values; no computation uses model() or modeldate().
-    std::optional<double> epoch() const { return epoch_; }
-    const std::string &model() const { return model_; }
-    const std::string &modeldate() const { return modeldate_; }
+    std::optional<double> epoch() const { return _epoch; }
+    const std::string &model() const { return _model; }
+    const std::string &modeldate() const { return _modeldate; }
 
     // One term of the synthesis, in the order the computation visits them: m from 0 to 12, and
     // for each m, n from max(m, 1) to 12. Coefficients are Schmidt-normalised at load.
@@ -100,10 +100,10 @@ public:
 private:
     Vornik() = default;
 
-    std::optional<double> epoch_;
-    std::string model_;
-    std::string modeldate_;
-    std::array<Term, TERMS> terms_ {};
+    std::optional<double> _epoch;
+    std::string _model;
+    std::string _modeldate;
+    std::array<Term, TERMS> _terms {};
 
     friend class CofReader;
 };

@@ -141,40 +141,40 @@ class Frame
 {
 public:
     explicit Frame(XImage *image)
-        : image_(image)
-        , rs_(shift_of(image->red_mask))
-        , gs_(shift_of(image->green_mask))
-        , bs_(shift_of(image->blue_mask))
+        : _image(image)
+        , _rs(shift_of(image->red_mask))
+        , _gs(shift_of(image->green_mask))
+        , _bs(shift_of(image->blue_mask))
     { }
-    ~Frame() { XDestroyImage(image_); }
+    ~Frame() { XDestroyImage(_image); }
     Frame(const Frame &) = delete;
     Frame &operator=(const Frame &) = delete;
 
     void rgb(int x, int y, unsigned &r, unsigned &g, unsigned &b) const
     {
         unsigned long p;
-        if (image_->bits_per_pixel == 32 && image_->byte_order == LSBFirst) {
+        if (_image->bits_per_pixel == 32 && _image->byte_order == LSBFirst) {
             std::uint32_t v;
-            std::memcpy(&v, image_->data + y * image_->bytes_per_line + x * 4, 4);
+            std::memcpy(&v, _image->data + y * _image->bytes_per_line + x * 4, 4);
             p = v;
         } else {
-            p = XGetPixel(image_, x, y);
+            p = XGetPixel(_image, x, y);
         }
-        r = channel(p, image_->red_mask, rs_);
-        g = channel(p, image_->green_mask, gs_);
-        b = channel(p, image_->blue_mask, bs_);
+        r = channel(p, _image->red_mask, _rs);
+        g = channel(p, _image->green_mask, _gs);
+        b = channel(p, _image->blue_mask, _bs);
     }
 
     Counts count(unsigned threshold) const
     {
         Counts c;
-        if (image_->bits_per_pixel == 32 && image_->byte_order == LSBFirst
-            && image_->red_mask == 0xff0000 && image_->green_mask == 0xff00
-            && image_->blue_mask == 0xff) {
+        if (_image->bits_per_pixel == 32 && _image->byte_order == LSBFirst
+            && _image->red_mask == 0xff0000 && _image->green_mask == 0xff00
+            && _image->blue_mask == 0xff) {
             // The usual 24-bit visual, read straight from the buffer.
-            for (int y = 0; y < image_->height; ++y) {
-                const char *row = image_->data + y * image_->bytes_per_line;
-                for (int x = 0; x < image_->width; ++x) {
+            for (int y = 0; y < _image->height; ++y) {
+                const char *row = _image->data + y * _image->bytes_per_line;
+                for (int x = 0; x < _image->width; ++x) {
                     std::uint32_t p;
                     std::memcpy(&p, row + x * 4, 4);
                     const unsigned r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
@@ -185,8 +185,8 @@ public:
             }
             return c;
         }
-        for (int y = 0; y < image_->height; ++y) {
-            for (int x = 0; x < image_->width; ++x) {
+        for (int y = 0; y < _image->height; ++y) {
+            for (int x = 0; x < _image->width; ++x) {
                 unsigned r, g, b;
                 rgb(x, y, r, g, b);
                 if (g > threshold || b > threshold)
@@ -203,10 +203,10 @@ public:
     void save_ppm(const std::string &path) const
     {
         std::ofstream out(path, std::ios::binary);
-        out << "P6\n" << image_->width << ' ' << image_->height << "\n255\n";
-        std::vector<char> row(size_t(image_->width) * 3);
-        for (int y = 0; y < image_->height; ++y) {
-            for (int x = 0; x < image_->width; ++x) {
+        out << "P6\n" << _image->width << ' ' << _image->height << "\n255\n";
+        std::vector<char> row(size_t(_image->width) * 3);
+        for (int y = 0; y < _image->height; ++y) {
+            for (int x = 0; x < _image->width; ++x) {
                 unsigned r, g, b;
                 rgb(x, y, r, g, b);
                 row[size_t(x) * 3] = char(r);
@@ -218,8 +218,8 @@ public:
     }
 
 private:
-    XImage *image_;
-    int rs_, gs_, bs_;
+    XImage *_image;
+    int _rs, _gs, _bs;
 };
 
 void paint_root(Display *display, Window root, const unsigned long rgb[3])

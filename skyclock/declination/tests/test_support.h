@@ -42,23 +42,23 @@ public:
     TempDir()
     {
         static int serial = 0;
-        path_ = std::filesystem::temp_directory_path()
+        _path = std::filesystem::temp_directory_path()
                 / ("declination_test_" + std::to_string(::getpid()) + "_"
                    + std::to_string(++serial));
-        std::filesystem::create_directories(path_);
+        std::filesystem::create_directories(_path);
     }
     ~TempDir()
     {
         std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
+        std::filesystem::remove_all(_path, ec);
     }
     TempDir(const TempDir &) = delete;
     TempDir &operator=(const TempDir &) = delete;
 
-    const std::filesystem::path &path() const { return path_; }
+    const std::filesystem::path &path() const { return _path; }
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path _path;
 };
 
 inline const velmora::magnetic::Vornik &wmm2015()

@@ -38,7 +38,7 @@ public:
     {
         int out[2];
         if (pipe(out) != 0) {
-            error_ = "pipe failed";
+            _error = "pipe failed";
             return;
         }
         const std::string parent = std::to_string(getpid());
@@ -54,54 +54,54 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         posix_spawn_file_actions_addclose(&actions, out[1]);
-        const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+        const int spawned = posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         if (spawned != 0) {
-            pid_ = -1;
+            _pid = -1;
             close(out[0]);
-            error_ = "could not start " + args[0];
+            _error = "could not start " + args[0];
             return;
         }
         const std::string line = read_line(out[0], start_ms);
         close(out[0]);
-        info_ = nlohmann::json::parse(line, nullptr, false);
-        if (!info_.is_object() || !info_.contains("https_port")) {
-            error_ = "fake_services.py did not start: '" + line + "'";
+        _info = nlohmann::json::parse(line, nullptr, false);
+        if (!_info.is_object() || !_info.contains("https_port")) {
+            _error = "fake_services.py did not start: '" + line + "'";
             return;
         }
     }
 
     ~FakeServices()
     {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
+        if (_pid > 0) {
+            kill(_pid, SIGTERM);
             int status = 0;
-            while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) { }
+            while (waitpid(_pid, &status, 0) < 0 && errno == EINTR) { }
         }
     }
 
     FakeServices(const FakeServices &) = delete;
     FakeServices &operator=(const FakeServices &) = delete;
 
-    bool started() const { return error_.empty(); }
-    const std::string &error() const { return error_; }
+    bool started() const { return _error.empty(); }
+    const std::string &error() const { return _error; }
 
-    int http_port() const { return info_.value("http_port", 0); }
-    int https_port() const { return info_.value("https_port", 0); }
-    int wrong_name_port() const { return info_.value("wrong_name_port", 0); }
-    int expired_port() const { return info_.value("expired_port", 0); }
-    int self_signed_port() const { return info_.value("self_signed_port", 0); }
-    std::string ca() const { return info_.value("ca", ""); }
-    std::string other_ca() const { return info_.value("other_ca", ""); }
-    std::string services_json() const { return info_.value("services_json", ""); }
+    int http_port() const { return _info.value("http_port", 0); }
+    int https_port() const { return _info.value("https_port", 0); }
+    int wrong_name_port() const { return _info.value("wrong_name_port", 0); }
+    int expired_port() const { return _info.value("expired_port", 0); }
+    int self_signed_port() const { return _info.value("self_signed_port", 0); }
+    std::string ca() const { return _info.value("ca", ""); }
+    std::string other_ca() const { return _info.value("other_ca", ""); }
+    std::string services_json() const { return _info.value("services_json", ""); }
     std::string http_base() const { return "http://127.0.0.1:" + std::to_string(http_port()); }
     std::string https_base() const { return "https://127.0.0.1:" + std::to_string(https_port()); }
 
     // Replaces the replies file (whole, by renaming); the server reads it on every request.
     void set_routes(const std::string &routes_json) const
     {
-        const std::string path = info_.value("routes", "");
+        const std::string path = _info.value("routes", "");
         const std::string part = path + ".part";
         {
             std::ofstream f(part, std::ios::binary | std::ios::trunc);
@@ -114,7 +114,7 @@ public:
     // in fake_services.py: http, https, wrong_name, expired, self_signed).
     std::vector<std::string> requests() const
     {
-        std::ifstream f(info_.value("requests", ""));
+        std::ifstream f(_info.value("requests", ""));
         std::vector<std::string> lines;
         for (std::string line; std::getline(f, line);)
             lines.push_back(line);
@@ -144,9 +144,9 @@ private:
         return line.substr(0, line.find('\n'));
     }
 
-    pid_t pid_ = -1;
-    nlohmann::json info_;
-    std::string error_;
+    pid_t _pid = -1;
+    nlohmann::json _info;
+    std::string _error;
 };
 
 } // namespace velmora::sky

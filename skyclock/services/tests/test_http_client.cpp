@@ -40,23 +40,23 @@ std::string local_hour_key()
 class Transport : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { services_ = std::make_unique<FakeServices>(); }
-    static void TearDownTestSuite() { services_.reset(); }
+    static void SetUpTestSuite() { _services = std::make_unique<FakeServices>(); }
+    static void TearDownTestSuite() { _services.reset(); }
 
     void SetUp() override
     {
-        ASSERT_TRUE(services_->started()) << services_->error();
-        services_->set_routes("{}");
+        ASSERT_TRUE(_services->started()) << _services->error();
+        _services->set_routes("{}");
     }
 
-    static const FakeServices &services() { return *services_; }
-    static std::string https(const std::string &path) { return services_->https_base() + path; }
-    static ServiceHosts hosts() { return load_service_hosts(services_->services_json()); }
+    static const FakeServices &services() { return *_services; }
+    static std::string https(const std::string &path) { return _services->https_base() + path; }
+    static ServiceHosts hosts() { return load_service_hosts(_services->services_json()); }
 
-    static std::unique_ptr<FakeServices> services_;
+    static std::unique_ptr<FakeServices> _services;
 };
 
-std::unique_ptr<FakeServices> Transport::services_;
+std::unique_ptr<FakeServices> Transport::_services;
 
 } // namespace
 
