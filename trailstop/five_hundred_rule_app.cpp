@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace night = velmora::night;
@@ -25,8 +24,6 @@ FiveHundredRuleApp::FiveHundredRuleApp(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    hide();
-    setWindowOpacity(0.0);
 
     frame = night::make_trailstop_frame(
             this, QString::fromUtf8(night::TRAILSTOP_TITLE),
@@ -37,23 +34,20 @@ FiveHundredRuleApp::FiveHundredRuleApp(QWidget *parent)
     // form was drawn for, the form is clipped at the edge rather than the window grown.
     layout()->setSizeConstraint(QLayout::SetNoConstraint);
 
-    const QString splash
-            = velmora::resource_path(velmora::program_base_dir(),
-                                     { QStringLiteral("_internal"), QStringLiteral("splash.png") });
-    if (!night::night_safe_startup(this, splash, night::TRAILSTOP_VALUES)) {
-        night::center_on_screen(this, 420, 220);
-        show();
-        setWindowOpacity(1.0);
-    }
-
     // Return and the keypad's Enter both calculate.
     for (const int key : { Qt::Key_Return, Qt::Key_Enter })
         connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this,
                 &FiveHundredRuleApp::calculate);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this), &QShortcut::activated, this,
             [this] { minimize_to_dock(QStringLiteral("trailstop")); });
+}
 
-    QTimer::singleShot(10, this, [this] { night::center_on_screen(this, 420, 220); });
+night::StartupWindows FiveHundredRuleApp::start()
+{
+    const QString splash
+            = velmora::resource_path(velmora::program_base_dir(),
+                                     { QStringLiteral("_internal"), QStringLiteral("splash.png") });
+    return night::start_night_program(this, splash, night::TRAILSTOP_VALUES);
 }
 
 // `widget` in a black cell with `above` and `below` pixels of space, as a grid row pads it.

@@ -11,6 +11,7 @@ int main(int argc, char *argv[])
     velmora::night::install_night_look(velmora::night::NightVariant::Trailstop);
 
     auto *window = new FiveHundredRuleApp;
+    window->start();
     velmora::night::apply_app_icon(window, QStringLiteral("500_rule.ico"));
     // The program ends when its main window is destroyed, whatever else is still open.
     QObject::connect(window, &QObject::destroyed, &app, &QApplication::quit);

@@ -179,4 +179,40 @@ bool night_safe_startup(QWidget *root, const QString &splash_png_path, const Pro
                               values.fade_steps, values.reveal, values.fallback_splash, made);
 }
 
+StartupWindows start_night_program(QWidget *root, const QString &splash_png_path,
+                                   const ProgramValues &values, std::function<void()> at_min_ms)
+{
+    if (!root)
+        return {};
+    const bool pulse = values.reveal == RevealVariant::LateRevealOnTopPulse;
+    root->hide();
+    if (pulse)
+        root->setWindowOpacity(0.0);
+
+    StartupWindows made;
+    if (!night_safe_startup(root, splash_png_path, values, &made)) {
+        switch (values.reveal) {
+        case RevealVariant::EarlyShow:
+            root->show();
+            break;
+        case RevealVariant::LateRevealOnTopPulse:
+            center_on_screen(root, PULSE_MAIN_SIZE.width(), PULSE_MAIN_SIZE.height());
+            root->show();
+            root->setWindowOpacity(1.0);
+            break;
+        case RevealVariant::LateReveal:
+            break; // the window comes out when `at_min_ms` builds and shows it
+        }
+    }
+    if (at_min_ms)
+        QTimer::singleShot(values.min_ms, root, std::move(at_min_ms));
+    if (pulse) {
+        // Armed after the splash timer but due first.
+        QTimer::singleShot(PULSE_RECENTRE_MS, root, [root] {
+            center_on_screen(root, PULSE_MAIN_SIZE.width(), PULSE_MAIN_SIZE.height());
+        });
+    }
+    return made;
+}
+
 } // namespace velmora::night
