@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -89,14 +88,16 @@ AstroCalculator::AstroCalculator(QWidget *parent)
                           new night::ObservableText(text_of(DEFAULTS[i]), this));
     for (const char *label : RESULT_LABELS)
         result_vars.emplace_back(text_of(label), new night::ObservableText(QString(), this));
+}
 
+night::StartupWindows AstroCalculator::start()
+{
     const QString splash
             = velmora::resource_path(velmora::program_base_dir(),
                                      { QStringLiteral("_internal"), QStringLiteral("splash.png") });
-    // Without a screen to veil the window is simply shown when it is built.
-    night::night_safe_startup(this, splash, look::STARTUP);
-    // Armed after the start-up's own timer of the same length: the splash fade begins first.
-    QTimer::singleShot(SPLASH_DURATION, this, [this] { _show_main(); });
+    // The form is built at the end of the minimum splash time, SPLASH_DURATION. Without a screen
+    // to veil, the window is simply shown when it is built.
+    return night::start_night_program(this, splash, look::STARTUP, [this] { _show_main(); });
 }
 
 void AstroCalculator::_show_main()

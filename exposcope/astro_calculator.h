@@ -2,6 +2,7 @@
 
 #include "astro_form.h"
 #include "ui/night_frame.h"
+#include "ui/night_startup.h"
 #include "ui/observable_text.h"
 
 #include <QPointer>
@@ -29,8 +30,12 @@ class AstroCalculator : public QWidget
 public:
     static constexpr int SPLASH_DURATION = 1200; // ms before the form is built
 
-    // Hidden at once; starts the night-safe start-up and builds the form after SPLASH_DURATION.
+    // The window's values, hidden; the form is built by _show_main().
     explicit AstroCalculator(QWidget *parent = nullptr);
+
+    // The program's start-up: the night-safe start-up, and the form built and shown behind the
+    // veil after SPLASH_DURATION. Run once, from main().
+    velmora::night::StartupWindows start();
 
     // Builds and shows the framed window with its form (run once, by the start-up timer).
     void _show_main();

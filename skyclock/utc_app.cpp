@@ -211,13 +211,16 @@ UTCApp::UTCApp(QWidget *root_window, SkyclockEnvironment environment)
          { lat_deg, lat_min, lat_sec, lat_dir_entry, lon_deg, lon_min, lon_sec, lon_dir_entry })
         connect(field, &QLineEdit::returnPressed, this, &UTCApp::update_astro_data);
 
-    if (load_saved_location(true))
-        QTimer::singleShot(LOOKUP_DELAY_MS, this, &UTCApp::update_astro_data);
-
     clock_job = new QTimer(this);
     clock_job->setSingleShot(true);
     connect(clock_job, &QTimer::timeout, this, &UTCApp::update_time_images);
     timer_job = nullptr;
+}
+
+void UTCApp::start()
+{
+    if (load_saved_location(true))
+        QTimer::singleShot(LOOKUP_DELAY_MS, this, &UTCApp::update_astro_data);
     update_time_images();
 }
 
@@ -677,10 +680,9 @@ int show_splash_and_main()
     // a window manager's title bar is no night colour.
     night::restyle_native_frame(root);
     const QString splash = velmora::resource_path(base, { "_internal", "splash.png" });
-    if (!night::night_safe_startup(root, splash, sky::STARTUP))
-        root->show();
-    QTimer::singleShot(sky::STARTUP.min_ms, root, [root] {
+    night::start_night_program(root, splash, sky::STARTUP, [root] {
         auto *app = new UTCApp(root, SkyclockEnvironment::from_system());
+        app->start();
         start_main(root, app);
     });
     QObject::connect(root, &QObject::destroyed, qApp, &QApplication::quit);

@@ -50,9 +50,14 @@ class UTCApp : public QObject
 {
     Q_OBJECT
 public:
-    // Builds the content into `root`, loads the saved site and starts the clock.
+    // Builds the content into `root`; reads no saved site and arms no timer until start().
     UTCApp(QWidget *root, SkyclockEnvironment environment);
     ~UTCApp() override;
+
+    // Loads the saved site with its status shown (its units first, then the site-conditions
+    // lookup 150 ms later) and runs the first clock refresh, which keeps itself going. Run once,
+    // right after construction.
+    void start();
 
     void update_time_images();
     QImage create_time_image(const QString &time_str) const;
@@ -152,6 +157,7 @@ private:
 // Control+M bound to the dock bar.
 void start_main(QWidget *root, UTCApp *app);
 
-// The program's entry: the hidden main window, the night-safe start-up, UTCApp built at 1600 ms.
+// The program's entry: the hidden main window, the night-safe start-up, UTCApp built and started
+// at 1600 ms.
 // Returns the event loop's exit code once the main window is closed.
 int show_splash_and_main();

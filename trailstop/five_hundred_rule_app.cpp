@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace night = velmora::night;
@@ -28,8 +27,6 @@ FiveHundredRuleApp::FiveHundredRuleApp(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    hide();
-    setWindowOpacity(0.0);
 
     frame = night::make_night_frame(
             this, look::FRAME, [this] { minimize_to_dock(QStringLiteral("500 Rule Calculator")); },
@@ -39,25 +36,20 @@ FiveHundredRuleApp::FiveHundredRuleApp(QWidget *parent)
     // form was drawn for, the form is clipped at the edge rather than the window grown.
     layout()->setSizeConstraint(QLayout::SetNoConstraint);
 
-    const QString splash
-            = velmora::resource_path(velmora::program_base_dir(),
-                                     { QStringLiteral("_internal"), QStringLiteral("splash.png") });
-    if (!night::night_safe_startup(this, splash, look::STARTUP)) {
-        night::center_on_screen(this, look::MAIN_WIDTH, look::MAIN_HEIGHT);
-        show();
-        setWindowOpacity(1.0);
-    }
-
     // Return and the keypad's Enter both calculate.
     for (const int key : { Qt::Key_Return, Qt::Key_Enter })
         connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this,
                 &FiveHundredRuleApp::calculate);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this), &QShortcut::activated, this,
             [this] { minimize_to_dock(QStringLiteral("trailstop")); });
+}
 
-    QTimer::singleShot(10, this, [this] {
-        night::center_on_screen(this, look::MAIN_WIDTH, look::MAIN_HEIGHT);
-    });
+night::StartupWindows FiveHundredRuleApp::start()
+{
+    const QString splash
+            = velmora::resource_path(velmora::program_base_dir(),
+                                     { QStringLiteral("_internal"), QStringLiteral("splash.png") });
+    return night::start_night_program(this, splash, look::STARTUP);
 }
 
 // `widget` in a black cell with `above` and `below` pixels of space, as a grid row pads it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/night_frame.h"
+#include "ui/night_startup.h"
 #include "ui/observable_text.h"
 
 #include <QPointer>
@@ -19,7 +20,12 @@ class FiveHundredRuleApp : public QWidget
 {
     Q_OBJECT
 public:
+    // Builds the window, hidden; nothing is shown or timed until start().
     explicit FiveHundredRuleApp(QWidget *parent = nullptr);
+
+    // The program's start-up: hidden and transparent under the veil and splash, revealed at
+    // 420 x 220 above the veil once the splash has faded. Run once, from main().
+    velmora::night::StartupWindows start();
 
     // Computes the limit into the result line; a failure shows the "Error" box and keeps the
     // previous result.

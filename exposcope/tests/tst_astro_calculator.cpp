@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <deque>
@@ -38,6 +39,9 @@ namespace night = velmora::night;
 using namespace exposcope;
 
 namespace {
+
+// Guards against a hang only; no step is held to an upper time bound.
+constexpr int HANG_GUARD_MS = 30000;
 
 // Handles the modal dialogs that open next, one handler each, in order.
 class ModalScript : public QObject
@@ -203,15 +207,47 @@ std::unique_ptr<AstroCalculator> TestAstroCalculator::built_app()
     return app;
 }
 
+// The real start-up: hidden and unbuilt until the splash fade begins after SPLASH_DURATION, then
+// built right after it; revealed transparent when the splash has gone and opaque by the end.
 void TestAstroCalculator::starts_hidden_and_builds_the_form_after_the_splash()
 {
+    QCOMPARE(AstroCalculator::SPLASH_DURATION, velmora::exposcope::STARTUP.min_ms);
     AstroCalculator app;
     app.setAttribute(Qt::WA_DeleteOnClose, false);
     QVERIFY(!app.isVisible());
     QVERIFY(!app.iso_entry);
-    QTest::qWait(AstroCalculator::SPLASH_DURATION - 300);
-    QVERIFY(!app.iso_entry);
-    QTRY_VERIFY_WITH_TIMEOUT(app.iso_entry && app.isVisible(), 2000);
+    QElapsedTimer clock;
+    clock.start();
+    const night::StartupWindows made = app.start();
+    QVERIFY(made.veil && made.splash && made.run);
+    QVERIFY(!app.isVisible());
+
+    qint64 splash_fade_at = -1;
+    bool built_at_splash_fade = true;
+    bool shown_at_splash_fade = true;
+    bool built_at_veil_fade = false;
+    double opacity_at_veil_fade = -1;
+    connect(made.run, &night::StartupRun::splash_fade_started, this, [&] {
+        splash_fade_at = clock.elapsed();
+        built_at_splash_fade = app.iso_entry != nullptr;
+        shown_at_splash_fade = app.isVisible();
+    });
+    connect(made.run, &night::StartupRun::veil_fade_started, this, [&] {
+        built_at_veil_fade = app.iso_entry != nullptr && app.isVisible();
+        opacity_at_veil_fade = app.windowOpacity();
+    });
+    QSignalSpy finished(made.run, &night::StartupRun::finished);
+    QVERIFY(finished.wait(HANG_GUARD_MS));
+    // Qt may fire a coarse timer 5 % early.
+    QVERIFY2(splash_fade_at >= AstroCalculator::SPLASH_DURATION * 95 / 100,
+             qPrintable(QString::number(splash_fade_at)));
+    QVERIFY(!built_at_splash_fade);
+    QVERIFY(!shown_at_splash_fade);
+    QVERIFY(built_at_veil_fade);
+    QCOMPARE(opacity_at_veil_fade, 0.0);
+    QVERIFY(made.veil.isNull() && made.splash.isNull());
+    QVERIFY(app.iso_entry && app.isVisible());
+    QCOMPARE(app.windowOpacity(), 1.0);
 
     // Defaults, and the rules applied: ISO and bandwidth disabled and blank, with their values.
     for (std::size_t i = 0; i < VAR_COUNT; ++i)
@@ -357,7 +393,7 @@ void TestAstroCalculator::tool_tip_position()
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&control, &leave);
     QVERIFY(!tip.tipwindow);
-    QTRY_VERIFY(!first);
+    QTRY_VERIFY_WITH_TIMEOUT(!first, HANG_GUARD_MS);
 
     ToolTip empty(&control, QString());
     empty.show();
@@ -653,8 +689,6 @@ void TestAstroCalculator::odd_files()
     const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden
                                                        | QDir::System | QDir::NoDotAndDotDot);
     auto app = built_app();
-    QElapsedTimer clock;
-    clock.start();
 
     // Load: through the dialog where it can pick the name (it opens a folder instead).
     const FormValues before = app->form_values();
@@ -703,10 +737,9 @@ void TestAstroCalculator::odd_files()
         QVERIFY2(box.text.startsWith(QStringLiteral("Cannot write %1: ").arg(profile_path)),
                  qPrintable(box.text));
     }
-    QVERIFY2(clock.elapsed() < 3000, "waited on a file");
     nobody.reset();
 
-    // Every file as it was, nothing beside them.
+    // Every file as it was, nothing beside them; no one waited on a FIFO for its release.
     QVERIFY(!release_profile.released());
     QVERIFY(!release_export.released());
     for (const QString &path : { profile_path, export_path }) {

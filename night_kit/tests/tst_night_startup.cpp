@@ -54,6 +54,9 @@ private slots:
     void timeline_data();
     void timeline();
 
+    void program_start_data();
+    void program_start();
+
     void splash_placement_data();
     void splash_placement();
 
@@ -197,6 +200,50 @@ void TestNightStartup::timeline()
     QVERIFY(main->isVisible());
     QVERIFY(!(main->windowFlags() & Qt::WindowStaysOnTopHint));
     QCOMPARE(main->windowOpacity(), 1.0);
+}
+
+void TestNightStartup::program_start_data()
+{
+    timeline_data();
+}
+
+// A program's start-up from its main(): the window hidden (transparent for the on-top pulse), the
+// program's build at the minimum time right after the splash fade begins, and the pulse variant
+// centred at its pulse size before that.
+void TestNightStartup::program_start()
+{
+    QFETCH(int, program);
+    const StartupOptions values[]
+            = { velmora::sky::STARTUP, velmora::trailstop::STARTUP, velmora::exposcope::STARTUP };
+    const StartupOptions v = values[program];
+    const bool pulse = v.reveal == RevealVariant::LateRevealOnTopPulse;
+
+    auto *main = new QWidget;
+    main->resize(300, 200);
+    QStringList events;
+    QRect at_splash_fade;
+    const StartupWindows made = start_night_program(main, QStringLiteral(NIGHT_SPLASH_PNG), v,
+                                                    [&] { events << QStringLiteral("build"); });
+    QVERIFY(made.veil && made.splash && made.run);
+    QCOMPARE(main->isVisible(), v.reveal == RevealVariant::EarlyShow);
+    QCOMPARE(main->windowOpacity(), pulse ? 0.0 : 1.0);
+    connect(made.run, &StartupRun::splash_fade_started, this, [&] {
+        events << QStringLiteral("splash fade");
+        at_splash_fade = main->geometry();
+    });
+    QSignalSpy finished(made.run, &StartupRun::finished);
+    QVERIFY(finished.wait(HANG_GUARD_MS));
+
+    QCOMPARE(events, QStringList({ QStringLiteral("splash fade"), QStringLiteral("build") }));
+    if (pulse) {
+        QCOMPARE(at_splash_fade, QRect(190, 190, 420, 220));
+        QCOMPARE(main->minimumSize(), main->maximumSize());
+    }
+    QVERIFY(main->isVisible());
+    QCOMPARE(main->windowOpacity(), 1.0);
+
+    // Nothing to start: nothing made, nothing run.
+    QVERIFY(!start_night_program(nullptr, QString(), v, [] { QFAIL("ran"); }).run);
 }
 
 void TestNightStartup::splash_placement_data()

@@ -175,4 +175,40 @@ bool night_safe_startup(QWidget *root, const QString &splash_png_path,
     return true;
 }
 
+StartupWindows start_night_program(QWidget *root, const QString &splash_png_path,
+                                   const StartupOptions &values, std::function<void()> at_min_ms)
+{
+    if (!root)
+        return {};
+    const bool pulse = values.reveal == RevealVariant::LateRevealOnTopPulse;
+    root->hide();
+    if (pulse)
+        root->setWindowOpacity(0.0);
+
+    StartupWindows made;
+    if (!night_safe_startup(root, splash_png_path, values, &made)) {
+        switch (values.reveal) {
+        case RevealVariant::EarlyShow:
+            root->show();
+            break;
+        case RevealVariant::LateRevealOnTopPulse:
+            center_on_screen(root, values.pulse_size.width(), values.pulse_size.height());
+            root->show();
+            root->setWindowOpacity(1.0);
+            break;
+        case RevealVariant::LateReveal:
+            break; // the window comes out when `at_min_ms` builds and shows it
+        }
+    }
+    if (at_min_ms)
+        QTimer::singleShot(values.min_ms, root, std::move(at_min_ms));
+    if (pulse) {
+        // Armed after the splash timer but due first.
+        const QSize size = values.pulse_size;
+        QTimer::singleShot(PULSE_RECENTRE_MS, root,
+                           [root, size] { center_on_screen(root, size.width(), size.height()); });
+    }
+    return made;
+}
+
 } // namespace velmora::night

@@ -81,6 +81,17 @@ struct StartupWindows
 bool night_safe_startup(QWidget *root, const QString &splash_png_path,
                         const StartupOptions &options, StartupWindows *made = nullptr);
 
+// A program's start-up, run from its main() once the main window `root` is built: `root` hidden
+// (and transparent for the on-top pulse), the night-safe start-up with the program's values, then
+// `at_min_ms`, when given, at the minimum splash time (armed after the start-up's own timer of that
+// length, so the splash fade begins first). The on-top pulse variant is centred at its pulse size
+// once more 10 ms in. When the start-up cannot be made the window comes out directly: shown (early
+// show); centred at the pulse size, shown and opaque (on-top pulse); left to `at_min_ms` (late
+// reveal). Returns what the start-up made (all null when it could not be made).
+StartupWindows start_night_program(QWidget *root, const QString &splash_png_path,
+                                   const StartupOptions &values,
+                                   std::function<void()> at_min_ms = {});
+
 // The late reveal of the main window, run when the splash has faded: transparent, shown, opaque
 // 40 ms later; the on-top pulse variant also centres it at the pulse size and keeps it on top for
 // 500 ms, then calls `pulse_over`. Does nothing for the early-show variant.
@@ -100,5 +111,6 @@ void set_on_top(QWidget *win, bool on);
 inline constexpr int REVEAL_OPAQUE_MS = 40;
 inline constexpr int REVEAL_ON_TOP_MS = 500;
 inline constexpr int EARLY_RECENTRE_MS = 10;
+inline constexpr int PULSE_RECENTRE_MS = 10;
 
 } // namespace velmora::night

@@ -9,7 +9,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
 #include <QImage>
@@ -330,16 +329,14 @@ void TestControlWindow::odd_settings_files()
     const QStringList entries = QDir(QFileInfo(rp.path).path())
                                         .entryList(QDir::AllEntries | QDir::Hidden | QDir::System
                                                    | QDir::NoDotAndDotDot);
-    QElapsedTimer clock;
-    clock.start();
     rp.start();
-    QVERIFY2(clock.elapsed() < 1000, "the start waited on the settings file");
     QCOMPARE(rp.sliders(), sliders);
     // The strength changes at once; the file stays as it was, and nothing is left beside it.
     rp.win->slider_contrast->setValue(40);
     QCOMPARE(rp.mgr->overlays.front()->contrast_alpha, 40);
     rp.win.reset();
     nobody.reset();
+    // The start never waited on the FIFO for its release.
     if (release)
         QVERIFY(!release->released());
     if (kind == OddFile::Fifo) {

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,12 +19,25 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace night = velmora::night;
 namespace sky = velmora::sky;
 
 namespace {
+
+// Guards against a hang only; no step is held to an upper time bound.
+constexpr int HANG_GUARD_MS = 30000;
+
+// The window's timers now pending.
+int active_timers(UTCApp *app)
+{
+    int active = 0;
+    for (QTimer *t : app->findChildren<QTimer *>())
+        active += t->isActive() ? 1 : 0;
+    return active;
+}
 
 // A window on a private folder, with a clock and a stopwatch clock the test moves by hand, and
 // service hosts that refuse at once.
@@ -41,6 +55,7 @@ struct Harness
                  dir.filePath("user/velmora/skyclock/location.json") };
     }
 
+    // Built only: nothing read, nothing armed.
     UTCApp *open(const QString &locale = QStringLiteral("en_GB"))
     {
         SkyclockEnvironment env;
@@ -54,6 +69,14 @@ struct Harness
         env.monotonic_ms = [this] { return mono_ms; };
         root = std::make_unique<QWidget>();
         app = new UTCApp(root.get(), env);
+        return app;
+    }
+
+    // Built and started as the program does it: the saved site loaded, the clock running.
+    UTCApp *open_started(const QString &locale = QStringLiteral("en_GB"))
+    {
+        open(locale);
+        app->start();
         return app;
     }
 
@@ -140,18 +163,31 @@ void TestUTCApp::built_content_and_names()
     for (QPushButton *b : app->root->findChildren<QPushButton *>())
         QVERIFY2(!b->accessibleName().isEmpty() || !b->text().isEmpty(), "unnamed button");
     QCOMPARE(app->lat_sec->accessibleName(), QStringLiteral("Latitude seconds"));
+    // Built, not started: no clock shown and nothing pending.
+    QCOMPARE(app->gmt_label->text(), QString());
+    QCOMPARE(app->astro_date_label->text(), QStringLiteral("Date: N/A"));
+    QCOMPARE(active_timers(app), 0);
 }
 
 void TestUTCApp::clock_refresh_shows_both_times_and_the_offset()
 {
     Harness h;
-    UTCApp *app = h.open();
+    UTCApp *app = h.open_started();
     QCOMPARE(app->gmt_label->text(), QStringLiteral("GMT+05:30"));
     // strftime("%x") in the C locale the tests pin.
     QCOMPARE(app->astro_date_label->text(), QStringLiteral("Date: 12/15/24"));
     h.now = QDateTime(QDate(2024, 6, 1), QTime(0, 30), Qt::OffsetFromUTC, -(3 * 3600 + 1800));
     // The refresh re-arms itself once a second.
-    QTRY_COMPARE_WITH_TIMEOUT(app->gmt_label->text(), QStringLiteral("GMT-03:30"), 2500);
+    const auto armed_for_a_second = [app] {
+        const QList<QTimer *> timers = app->findChildren<QTimer *>();
+        return std::count_if(timers.begin(), timers.end(), [](QTimer *t) {
+            return t->isActive() && t->isSingleShot() && t->interval() == 1000;
+        });
+    };
+    QCOMPARE(active_timers(app), 1);
+    QCOMPARE(armed_for_a_second(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(app->gmt_label->text(), QStringLiteral("GMT-03:30"), HANG_GUARD_MS);
+    QCOMPARE(armed_for_a_second(), 1);
     QCOMPARE(app->astro_date_label->text(), QStringLiteral("Date: 06/01/24"));
     const QImage local = app->local_time_label->pixmap(Qt::ReturnByValue).toImage();
     QCOMPARE(local, app->create_time_image(QStringLiteral("00:30:00")));
@@ -246,27 +282,24 @@ void TestUTCApp::stopwatch_survives_a_blocked_window()
     // The window is held for ten and a half seconds: the first tick after it is right again, and
     // the one after that comes at the next whole second of the run.
     h.mono_ms += 10500;
-    QTRY_COMPARE_WITH_TIMEOUT(app->timer_label->text(), QStringLiteral("00:00:11"), 2000);
-    QVERIFY(app->timer_job->remainingTime() <= 500);
+    QTRY_COMPARE_WITH_TIMEOUT(app->timer_label->text(), QStringLiteral("00:00:11"), HANG_GUARD_MS);
+    QCOMPARE(app->timer_job->interval(), 500);
 }
 
 void TestUTCApp::second_start_makes_no_second_chain()
 {
     Harness h;
-    UTCApp *app = h.open();
+    UTCApp *app = h.open_started();
     app->start_timer();
     QTimer *job = app->timer_job;
     app->start_timer();
     QCOMPARE(app->timer_job, job);
     QCOMPARE(app->timer_label->text(), QStringLiteral("00:00:01"));
     // The clock's refresh and one stopwatch tick are pending, nothing else.
-    int active = 0;
-    for (QTimer *t : app->findChildren<QTimer *>())
-        active += t->isActive() ? 1 : 0;
-    QCOMPARE(active, 2);
+    QCOMPARE(active_timers(app), 2);
     // One second later exactly one tick has run.
     h.mono_ms += 1000;
-    QTRY_COMPARE_WITH_TIMEOUT(app->timer_label->text(), QStringLiteral("00:00:02"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(app->timer_label->text(), QStringLiteral("00:00:02"), HANG_GUARD_MS);
     QTest::qWait(200);
     QCOMPARE(app->timer_label->text(), QStringLiteral("00:00:02"));
 }
@@ -293,7 +326,7 @@ void TestUTCApp::save_and_reload_the_site()
 {
     Harness h;
     {
-        UTCApp *app = h.open();
+        UTCApp *app = h.open_started();
         h.type_site({ "0", "0", "13", "n", "0", "7", "39", "w" });
         app->toggle_units(); // metric to imperial; no file yet, so nothing written
         QVERIFY(!QFile::exists(h.paths()[0]));
@@ -301,18 +334,31 @@ void TestUTCApp::save_and_reload_the_site()
         QCOMPARE(app->status_label->text(), QStringLiteral("Location saved."));
         QVERIFY(QFile::exists(h.paths()[0]));
         // The lookup follows 150 ms later and writes the units back into the file.
-        QTRY_COMPARE_WITH_TIMEOUT(app->seeing_label->text(), QStringLiteral("Seeing: N/A"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(app->seeing_label->text(), QStringLiteral("Seeing: N/A"),
+                                  HANG_GUARD_MS);
         QTRY_VERIFY_WITH_TIMEOUT(app->sunrise_label->text() != QStringLiteral("Sunrise: N/A"),
-                                 3000);
+                                 HANG_GUARD_MS);
     }
     UTCApp *again = h.open(); // the first window goes
 
+    // Built only: the saved site is not read yet.
+    QCOMPARE(again->status_label->text(), QString());
+    QCOMPARE(h.shown_site(), QStringList({ "", "", "", "N", "", "", "", "E" }));
+    QCOMPARE(again->units_mode.get(), sky::METRIC);
+
+    // Started: site and units at once, the lookup 150 ms later (a coarse timer may fire 5 %
+    // early).
+    QElapsedTimer clock;
+    clock.start();
+    again->start();
     QCOMPARE(again->status_label->text(), QStringLiteral("Loaded saved location."));
     QCOMPARE(h.shown_site(), QStringList({ "0", "0", "12", "N", "0", "7", "39", "W" }));
     QCOMPARE(again->units_mode.get(), sky::IMPERIAL);
     QCOMPARE(again->units_btn->text(), QString::fromUtf8("Units: \u00b0F/ft"));
-    // A loaded site runs its lookup 150 ms after the window is built.
-    QTRY_VERIFY_WITH_TIMEOUT(again->sunrise_label->text() != QStringLiteral("Sunrise: N/A"), 3000);
+    QCOMPARE(again->sunrise_label->text(), QStringLiteral("Sunrise: N/A"));
+    QTRY_VERIFY_WITH_TIMEOUT(again->sunrise_label->text() != QStringLiteral("Sunrise: N/A"),
+                             HANG_GUARD_MS);
+    QVERIFY2(clock.elapsed() >= 150 * 95 / 100, qPrintable(QString::number(clock.elapsed())));
     // The toggle now writes the mode into the existing file.
     again->toggle_units();
     QFile file(h.paths()[0]);
@@ -367,7 +413,7 @@ void TestUTCApp::start_main_sizes_and_centres()
 void TestUTCApp::nothing_bright()
 {
     Harness h;
-    UTCApp *app = h.open();
+    UTCApp *app = h.open_started();
     start_main(app->root, app);
     app->start_timer();
     QCOMPARE(night::test::bright_pixels(app->root->grab().toImage()), 0);

@@ -3,11 +3,15 @@
 #include "trailstop_look.h"
 #include "ui/custom_dropdown.h"
 #include "ui/dock.h"
+#include "ui/night_frame.h"
+#include "ui/night_startup.h"
 #include "ui/night_style.h"
+#include "ui/window_place.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +28,9 @@
 namespace night = velmora::night;
 
 namespace {
+
+// Guards against a hang only; no step is held to an upper time bound.
+constexpr int HANG_GUARD_MS = 30000;
 
 // The title and text of the next modal box, which is then closed.
 struct ModalBox
@@ -88,15 +95,19 @@ void TestFiveHundredRuleApp::cleanup()
     velmora::night::test::delete_top_level_windows();
 }
 
+// A window built and shown at once, placed as the start-up places it, without the start-up.
 std::unique_ptr<FiveHundredRuleApp> TestFiveHundredRuleApp::revealed_app()
 {
     auto app = std::make_unique<FiveHundredRuleApp>();
     app->setAttribute(Qt::WA_DeleteOnClose, false);
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(app->isVisible() && app->windowOpacity() == 1.0, 5000); }();
+    night::center_on_screen(app.get(), 420, 220);
+    app->show();
     QApplication::setActiveWindow(app.get());
     return app;
 }
 
+// The real start-up: hidden and transparent under the veil until the splash has faded, centred at
+// 420 x 220 before that, then shown above the veil, opaque, and on top until the pulse is over.
 void TestFiveHundredRuleApp::starts_hidden_and_is_revealed_at_420_by_220()
 {
     FiveHundredRuleApp app;
@@ -106,13 +117,56 @@ void TestFiveHundredRuleApp::starts_hidden_and_is_revealed_at_420_by_220()
     QCOMPARE(app.result_label->text(), QStringLiteral("Max Exposure: -- sec."));
     QCOMPARE(app.sensor_var.get(), QStringLiteral("Full Frame (1.0)"));
     QCOMPARE(app.focal_entry->text(), QStringLiteral("24"));
-    // Not before the splash has had its 800 ms.
-    QTest::qWait(500);
-    QVERIFY(!app.isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(app.isVisible(), 3000);
-    QCOMPARE(app.size(), QSize(420, 220));
+
     const QSize screen = app.screen()->size();
-    QCOMPARE(app.pos(), QPoint((screen.width() - 420) / 2, (screen.height() - 220) / 2));
+    const QRect centred((screen.width() - 420) / 2, (screen.height() - 220) / 2, 420, 220);
+    QElapsedTimer clock;
+    clock.start();
+    const night::StartupWindows made = app.start();
+    QVERIFY(made.veil && made.splash && made.run);
+    QVERIFY(!app.isVisible());
+    QCOMPARE(app.windowOpacity(), 0.0);
+
+    // What the window is when each step begins.
+    struct Seen
+    {
+        qint64 at_ms = -1;
+        bool visible = false;
+        double opacity = -1;
+        bool on_top = false;
+        QRect geometry;
+    } splash_fade, veil_fade, pulse_over;
+    const auto look = [&](Seen *seen) {
+        seen->at_ms = clock.elapsed();
+        seen->visible = app.isVisible();
+        seen->opacity = app.windowOpacity();
+        seen->on_top = app.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        seen->geometry = app.geometry();
+    };
+    connect(made.run, &night::StartupRun::splash_fade_started, this, [&] { look(&splash_fade); });
+    connect(made.run, &night::StartupRun::veil_fade_started, this, [&] { look(&veil_fade); });
+    connect(made.run, &night::StartupRun::on_top_pulse_over, this, [&] { look(&pulse_over); });
+    QSignalSpy finished(made.run, &night::StartupRun::finished);
+    QVERIFY(finished.wait(HANG_GUARD_MS));
+
+    // Not before the splash has had its 800 ms (Qt may fire a coarse timer 5 % early); already
+    // centred at 420 x 220 by then, and still hidden.
+    QVERIFY2(splash_fade.at_ms >= 800 * 95 / 100, qPrintable(QString::number(splash_fade.at_ms)));
+    QVERIFY(!splash_fade.visible);
+    QCOMPARE(splash_fade.geometry, centred);
+    // The splash gone: shown transparent and on top while the veil fades.
+    QVERIFY(veil_fade.visible);
+    QCOMPARE(veil_fade.opacity, 0.0);
+    QVERIFY(veil_fade.on_top);
+    QCOMPARE(veil_fade.geometry, centred);
+    // Opaque 40 ms later; no longer on top once the pulse is over.
+    QCOMPARE(pulse_over.opacity, 1.0);
+    QVERIFY(!pulse_over.on_top);
+    QVERIFY(made.veil.isNull() && made.splash.isNull());
+    QVERIFY(app.isVisible());
+    QCOMPARE(app.windowOpacity(), 1.0);
+    QCOMPARE(app.geometry(), centred);
+    QCOMPARE(app.minimumSize(), app.maximumSize());
 }
 
 void TestFiveHundredRuleApp::pick_type_and_return()
@@ -232,7 +286,7 @@ void TestFiveHundredRuleApp::keyboard_alone_picks_types_and_calculates()
     QTest::keyClick(app->sensor_dropdown, Qt::Key_Space);
     QVERIFY(app->sensor_dropdown->is_open());
     QListWidget *list = app->sensor_dropdown->list();
-    QTRY_VERIFY(list->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(list->hasFocus(), HANG_GUARD_MS);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
@@ -240,7 +294,8 @@ void TestFiveHundredRuleApp::keyboard_alone_picks_types_and_calculates()
     QCOMPARE(app->sensor_var.get(), QStringLiteral("APS-C (Canon 1.6)"));
     QCOMPARE(app->result_label->text(), QStringLiteral("Max Exposure: -- sec."));
 
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(app->sensor_dropdown));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(),
+                              static_cast<QWidget *>(app->sensor_dropdown), HANG_GUARD_MS);
     QTest::keyClick(app->sensor_dropdown, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(app->focal_entry));
     app->focal_entry->selectAll();

@@ -89,7 +89,7 @@ public:
 
     ~Gallery() { delete main.data(); }
 
-    // Each variant starts the way its program does.
+    // Each variant starts through the kit's start-up as its program does, with its own build.
     void start()
     {
         const QString splash = velmora::resource_path(velmora::program_base_dir(),
@@ -104,9 +104,7 @@ public:
             // from Windows its frame is borderless, and must be so before it is first shown: a
             // window manager's title bar is no night colour.
             restyle_native_frame(main);
-            if (!night_safe_startup(main, splash, values))
-                main->show();
-            QTimer::singleShot(values.min_ms, main, [this] {
+            start_night_program(main, splash, values, [this] {
                 build();
                 process_pending_layout(main);
                 main->setMinimumSize(400, 500);
@@ -118,23 +116,13 @@ public:
             });
             break;
         case RevealVariant::LateRevealOnTopPulse:
-            // trailstop: built first, hidden and transparent, revealed above the veil.
+            // trailstop: built first, revealed above the veil.
             build();
-            main->setWindowOpacity(0.0);
-            if (!night_safe_startup(main, splash, values)) {
-                center_on_screen(main, values.pulse_size.width(), values.pulse_size.height());
-                main->show();
-                main->setWindowOpacity(1.0);
-            }
-            QTimer::singleShot(10, main, [this] {
-                center_on_screen(main, variant.startup->pulse_size.width(),
-                                 variant.startup->pulse_size.height());
-            });
+            start_night_program(main, splash, values);
             break;
         case RevealVariant::LateReveal:
             // exposcope: shown and built behind the veil at the minimum time.
-            night_safe_startup(main, splash, values);
-            QTimer::singleShot(values.min_ms, main, [this] {
+            start_night_program(main, splash, values, [this] {
                 make_borderless(main);
                 main->show();
                 build();
