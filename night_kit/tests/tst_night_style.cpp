@@ -15,10 +15,14 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QToolTip>
 #include <QVBoxLayout>
 
 #include <QTest>
+
+#include <algorithm>
+#include <memory>
 
 using namespace velmora::night;
 using velmora::night::test::bright_pixels;
@@ -125,6 +129,52 @@ private slots:
         QCOMPARE(bright_pixels(tip_shot), 0);
         QVERIFY(lit(tip_shot) > 0);
         QToolTip::hideText();
+    }
+
+    // The text cursor blinks at the application's flash time as the toolkit's own does, comes
+    // back at once on a key, and stays on with a flash time of 0. It is 1 pixel wide where the
+    // look asks for that, the style's own width elsewhere.
+    void cursor_blinks_as_the_toolkits()
+    {
+        install_night_look(velmora::sky::LOOK);
+        QCOMPARE(night_cursor_width(), 1);
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(200);
+
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *entry = new QLineEdit(QStringLiteral("12345"), &window);
+        layout->addWidget(entry);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        entry->setFocus();
+        entry->setCursorPosition(2);
+        const auto cursor_lit = [entry] {
+            const QRect around = entry->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            const QRect cursor(around.x() + 5, around.y(), night_cursor_width(), around.height());
+            return velmora::night::test::lit_pixels(entry->grab().toImage(), cursor);
+        };
+        // The cursor lights its whole column; the text may light a few of its pixels.
+        const int full = entry->inputMethodQuery(Qt::ImCursorRectangle).toRect().height();
+        QCOMPARE(cursor_lit(), full);
+        QTRY_VERIFY(cursor_lit() < full); // the hidden half
+        QTRY_COMPARE(cursor_lit(), full); // and back
+        QTRY_VERIFY(cursor_lit() < full);
+        QTest::keyClick(entry, Qt::Key_End);
+        QCOMPARE(cursor_lit(), full); // a key shows it at once
+
+        QApplication::setCursorFlashTime(0);
+        QTest::keyClick(entry, Qt::Key_Home);
+        QCOMPARE(cursor_lit(), full);
+        QTest::qWait(400); // four blinks' time at the old rate
+        QCOMPARE(cursor_lit(), full);
+        QApplication::setCursorFlashTime(flash);
+
+        install_night_look(velmora::trailstop::LOOK);
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        QCOMPARE(night_cursor_width(),
+                 std::max(1, fusion->pixelMetric(QStyle::PM_TextCursorWidth)));
     }
 
     void standard_icons_are_red_data() { nothing_is_bright_data(); }
