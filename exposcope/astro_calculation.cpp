@@ -6,7 +6,7 @@
 #include <limits>
 #include <system_error>
 
-namespace exposcope {
+namespace velmora::exposcope {
 
 FormValues default_form()
 {
@@ -366,4 +366,4 @@ Calculation calculate(const FormValues &form)
     return out;
 }
 
-} // namespace exposcope
+} // namespace velmora::exposcope

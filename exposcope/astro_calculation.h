@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace exposcope {
+namespace velmora::exposcope {
 
 // How a text converted.
 struct NumberRead
@@ -56,4 +56,4 @@ inline constexpr double BASELINE_SIGNAL = 144.0;
 inline constexpr double MIN_EXPOSURE_S = 15.0;
 inline constexpr double NO_FILTER_BANDWIDTH_NM = 100.0;
 
-} // namespace exposcope
+} // namespace velmora::exposcope

@@ -27,8 +27,8 @@
 #include <utility>
 
 namespace night = velmora::night;
-namespace look = velmora::exposcope;
-using namespace exposcope;
+
+namespace velmora::exposcope {
 
 namespace {
 
@@ -97,7 +97,7 @@ night::StartupWindows AstroCalculator::start()
                                      { QStringLiteral("_internal"), QStringLiteral("splash.png") });
     // The form is built at the end of the minimum splash time, SPLASH_DURATION. Without a screen
     // to veil, the window is simply shown when it is built.
-    return night::start_night_program(this, splash, look::STARTUP, [this] { _show_main(); });
+    return night::start_night_program(this, splash, STARTUP, [this] { _show_main(); });
 }
 
 void AstroCalculator::_show_main()
@@ -107,7 +107,7 @@ void AstroCalculator::_show_main()
     night::make_borderless(this);
     show();
     frame = night::make_night_frame(
-            this, look::FRAME, [this] { minimize_to_dock(QStringLiteral("Exposure Calculator")); });
+            this, FRAME, [this] { minimize_to_dock(QStringLiteral("Exposure Calculator")); });
     auto *holder = new QVBoxLayout(frame.content);
     // The container's 10 pixels of inner space, below its caption.
     holder->setContentsMargins(10, 18, 10, 10);
@@ -141,7 +141,7 @@ void AstroCalculator::_create_widgets(QWidget *parent)
         tool_tips.push_back(new ToolTip(control, text));
     };
     const auto dropdown = [](QWidget *box, night::ObservableText *value, const QStringList &list) {
-        return new night::CustomDropdown(box, value, list, look::DROPDOWN);
+        return new night::CustomDropdown(box, value, list, DROPDOWN);
     };
 
     // Telescope & Sensor.
@@ -422,5 +422,7 @@ void AstroCalculator::save_results()
 
 void AstroCalculator::minimize_to_dock(const QString &title)
 {
-    night::minimize_to_dock(this, dock_bar, look::DOCK, title);
+    night::minimize_to_dock(this, dock_bar, DOCK, title);
 }
+
+} // namespace velmora::exposcope

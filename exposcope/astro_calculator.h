@@ -15,11 +15,14 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class ToolTip;
 
 namespace velmora::night {
 class CustomDropdown;
 }
+
+namespace velmora::exposcope {
+
+class ToolTip;
 
 // exposcope's main window: telescope, sensor, camera and sky parameters in; aperture, field of
 // view, pixel scale, seeing, a recommended sub-exposure and limiting magnitudes out; profiles
@@ -105,3 +108,5 @@ public:
     velmora::night::NightFrame frame;
     QPointer<QWidget> dock_bar;
 };
+
+} // namespace velmora::exposcope

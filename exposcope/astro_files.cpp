@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace exposcope {
+namespace velmora::exposcope {
 
 Record profile_record(const FormValues &form)
 {
@@ -286,4 +286,4 @@ void apply_profile(const Assignments &assignments, FormValues *form)
         (*form)[field] = text;
 }
 
-} // namespace exposcope
+} // namespace velmora::exposcope

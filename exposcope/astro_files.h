@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace exposcope {
+namespace velmora::exposcope {
 
 // Ordered key and text pairs, UTF-8.
 using Record = std::vector<std::pair<std::string, std::string>>;
@@ -78,4 +78,4 @@ ProfileLoad load_profile_file(const QString &path);
 // instead, so that their rules run).
 void apply_profile(const Assignments &assignments, FormValues *form);
 
-} // namespace exposcope
+} // namespace velmora::exposcope

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-namespace exposcope {
+namespace velmora::exposcope {
 
 // The inputs, in profile order. The first eight are the telescope-and-sensor values.
 enum Field : std::size_t {
@@ -116,4 +116,4 @@ FormValues default_form();
 
 using ResultTexts = std::array<std::string, RESULT_COUNT>;
 
-} // namespace exposcope
+} // namespace velmora::exposcope

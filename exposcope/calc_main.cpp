@@ -17,7 +17,10 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+
 #endif
+
+namespace exposcope = velmora::exposcope;
 
 namespace {
 

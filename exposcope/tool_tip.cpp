@@ -9,6 +9,8 @@
 
 namespace night = velmora::night;
 
+namespace velmora::exposcope {
+
 ToolTip::ToolTip(QWidget *_widget, const QString &_text)
     : QObject(_widget)
     , widget(_widget)
@@ -60,3 +62,5 @@ bool ToolTip::eventFilter(QObject *watched, QEvent *event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+} // namespace velmora::exposcope

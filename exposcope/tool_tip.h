@@ -11,6 +11,8 @@
 class QEvent;
 class QWidget;
 
+namespace velmora::exposcope {
+
 // Where the tip's top-left corner goes for a control whose top-left corner is at `control_top_left`
 // on the screen: 20 pixels right of it and 5 pixels below the control's bottom edge.
 inline QPoint tip_position(QPoint control_top_left, int control_height)
@@ -38,3 +40,5 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
+
+} // namespace velmora::exposcope

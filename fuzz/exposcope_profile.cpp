@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    using namespace exposcope;
+    using namespace velmora::exposcope;
     const std::string_view text(reinterpret_cast<const char *>(data), size);
     const ProfileLoad load = parse_profile(text);
     if (!load.ok) {

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace redpane = velmora::redpane;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<int>(size));

@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+namespace velmora::redpane {
+
 namespace {
 
 const char *const WINDOW_STYLE = "background-color: black; color: red;";
@@ -352,3 +354,5 @@ void ControlWindow::_setup_tray()
     tray->setContextMenu(_tray_menu);
     tray->show();
 }
+
+} // namespace velmora::redpane

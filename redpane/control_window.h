@@ -6,13 +6,16 @@
 
 #include <optional>
 
-class OverlayManager;
 class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
 class QSlider;
 class QSystemTrayIcon;
+
+namespace velmora::redpane {
+
+class OverlayManager;
 
 // One tray preset: the three strengths and the overlay opacity.
 struct Preset
@@ -98,3 +101,5 @@ private:
 
 // The program's folder joined with the settings file name.
 QString default_settings_path();
+
+} // namespace velmora::redpane

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+namespace velmora::redpane {
+
 const bool IS_WINDOWS = velmora::winmgr::is_windows();
 
 namespace {
@@ -79,3 +81,5 @@ void make_window_click_through(QWidget *widget)
         return;
     velmora::winmgr::make_click_through(static_cast<velmora::winmgr::NativeHandle>(handle));
 }
+
+} // namespace velmora::redpane

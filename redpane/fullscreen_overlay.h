@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace velmora::redpane {
+
 // One translucent, click-through, always-on-top window over a whole screen: a black dimming
 // layer and, over it, a red tint layer.
 class FullscreenOverlay : public QWidget
@@ -30,3 +32,5 @@ protected:
 void make_window_click_through(QWidget *widget);
 
 extern const bool IS_WINDOWS;
+
+} // namespace velmora::redpane

@@ -10,6 +10,8 @@
 
 #include <iostream>
 
+using namespace velmora::redpane;
+
 // Loads _internal/redpane.ico as the application's icon when the file is there.
 static void load_app_icon(QApplication &app)
 {

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+namespace velmora::redpane {
+
 OverlayManager::OverlayManager(QGuiApplication *application)
     : app(application)
 {
@@ -47,3 +49,5 @@ void OverlayManager::raise_all()
     for (auto &overlay : overlays)
         overlay->raise();
 }
+
+} // namespace velmora::redpane

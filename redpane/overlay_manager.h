@@ -11,6 +11,8 @@
 
 class QGuiApplication;
 
+namespace velmora::redpane {
+
 // Owns one overlay per screen and passes every change to all of them.
 class OverlayManager
 {
@@ -37,3 +39,5 @@ public:
     QGuiApplication *app;
     std::vector<std::unique_ptr<FullscreenOverlay>> overlays;
 };
+
+} // namespace velmora::redpane

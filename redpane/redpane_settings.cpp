@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace redpane {
+namespace velmora::redpane {
 
 namespace {
 
@@ -108,4 +108,4 @@ QByteArray serialize_settings(int contrast, int red_saturation, int red_brightne
     return velmora::dump_json(object);
 }
 
-} // namespace redpane
+} // namespace velmora::redpane

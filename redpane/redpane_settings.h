@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace redpane {
+namespace velmora::redpane {
 
 inline constexpr const char *SETTINGS_FILENAME = "zell_night_vision.json";
 // A settings file that does not read is kept under its name with this ending before the defaults
@@ -62,4 +62,4 @@ int opacity_to_slider(double opacity);
 QByteArray serialize_settings(int contrast, int red_saturation, int red_brightness,
                               int opacity_slider, bool visible);
 
-} // namespace redpane
+} // namespace velmora::redpane

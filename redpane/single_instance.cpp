@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 
+namespace velmora::redpane {
+
 SingleInstance::SingleInstance(const QString &key, QObject *parent)
     : QObject(parent)
     , _key(key)
@@ -59,3 +61,5 @@ bool SingleInstance::claim()
     _server.listen(_key);
     return true;
 }
+
+} // namespace velmora::redpane

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+namespace velmora::redpane {
+
 // One running redpane per settings file: the first start listens on a local socket named after
 // the settings file; a later start finds it there, asks it to show its control window and ends.
 class SingleInstance : public QObject
@@ -30,3 +32,5 @@ private:
     QString _key;
     QLocalServer _server;
 };
+
+} // namespace velmora::redpane

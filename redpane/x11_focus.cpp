@@ -6,6 +6,8 @@
 #include <X11/Xlib.h>
 #endif
 
+namespace velmora::redpane {
+
 bool x11_take_focus(QWidget *window)
 {
 #ifdef REDPANE_HAVE_X11
@@ -22,3 +24,5 @@ bool x11_take_focus(QWidget *window)
     return false;
 #endif
 }
+
+} // namespace velmora::redpane

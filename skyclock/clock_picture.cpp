@@ -101,8 +101,8 @@ QImage ClockPicture::render(const QString &time_str) const
     image.fill(Qt::black);
     const QRect box = text_box(time_str);
     // The free space is negative for a text wider than "88:88:88"; halves round down.
-    const int x = night::floor_half(_width - box.width());
-    const int y = night::floor_half(_height - box.height());
+    const int x = velmora::floor_half(_width - box.width());
+    const int y = velmora::floor_half(_height - box.height());
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(_font);

@@ -10,5 +10,5 @@ int main(int argc, char *argv[])
     velmora::night::prepare_night_application();
     QApplication app(argc, argv);
     velmora::night::install_night_look(velmora::sky::LOOK);
-    return show_splash_and_main();
+    return velmora::sky::show_splash_and_main();
 }

@@ -37,6 +37,8 @@
 namespace night = velmora::night;
 namespace sky = velmora::sky;
 
+namespace velmora::sky {
+
 namespace {
 
 constexpr int CLOCK_REFRESH_MS = 1000;
@@ -654,7 +656,7 @@ void start_main(QWidget *root, UTCApp *app)
             = root->sizeHint().expandedTo(root->minimumSize()).boundedTo(root->maximumSize());
     root->resize(wanted);
     const QSize screen = night::screen_size_of(root);
-    root->move(night::centered_on_screen(screen, wanted).topLeft());
+    root->move(velmora::centered_on_screen(screen, wanted).topLeft());
     root->show();
     auto *key = new QShortcut(QKeySequence(QStringLiteral("Ctrl+M")), root);
     QObject::connect(key, &QShortcut::activated, app,
@@ -688,3 +690,5 @@ int show_splash_and_main()
     QObject::connect(root, &QObject::destroyed, qApp, &QApplication::quit);
     return QApplication::exec();
 }
+
+} // namespace velmora::sky

@@ -26,8 +26,8 @@ class QTimer;
 class QWidget;
 
 namespace velmora::sky {
+
 class ClockPicture;
-}
 
 // What the window reads from outside; tests replace any of it.
 struct SkyclockEnvironment
@@ -161,3 +161,5 @@ void start_main(QWidget *root, UTCApp *app);
 // at 1600 ms.
 // Returns the event loop's exit code once the main window is closed.
 int show_splash_and_main();
+
+} // namespace velmora::sky

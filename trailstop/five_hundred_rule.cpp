@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace trailstop {
+namespace velmora::trailstop {
 
 Calculation calculate_exposure(std::string_view sensor_name, std::string_view focal_text)
 {
@@ -29,4 +29,4 @@ Calculation calculate_exposure(std::string_view sensor_name, std::string_view fo
     return { true, "Max Exposure: " + velmora::format_fixed(max_exp, 1) + " sec." };
 }
 
-} // namespace trailstop
+} // namespace velmora::trailstop

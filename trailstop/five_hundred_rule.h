@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace trailstop {
+namespace velmora::trailstop {
 
 struct SensorOption
 {
@@ -37,4 +37,4 @@ struct Calculation
 // form counts, infinity and not-a-number do not) and formats the limit with one decimal.
 Calculation calculate_exposure(std::string_view sensor_name, std::string_view focal_text);
 
-} // namespace trailstop
+} // namespace velmora::trailstop

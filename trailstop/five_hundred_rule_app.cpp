@@ -21,7 +21,8 @@
 #include <QVBoxLayout>
 
 namespace night = velmora::night;
-namespace look = velmora::trailstop;
+
+namespace velmora::trailstop {
 
 FiveHundredRuleApp::FiveHundredRuleApp(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
@@ -29,7 +30,7 @@ FiveHundredRuleApp::FiveHundredRuleApp(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
 
     frame = night::make_night_frame(
-            this, look::FRAME, [this] { minimize_to_dock(QStringLiteral("500 Rule Calculator")); },
+            this, FRAME, [this] { minimize_to_dock(QStringLiteral("500 Rule Calculator")); },
             [this] { on_close(); });
     _build_form(frame.content);
     // The window is 420 x 220 whatever its fonts ask for; where a font is wider than the one the
@@ -49,7 +50,7 @@ night::StartupWindows FiveHundredRuleApp::start()
     const QString splash
             = velmora::resource_path(velmora::program_base_dir(),
                                      { QStringLiteral("_internal"), QStringLiteral("splash.png") });
-    return night::start_night_program(this, splash, look::STARTUP);
+    return night::start_night_program(this, splash, STARTUP);
 }
 
 // `widget` in a black cell with `above` and `below` pixels of space, as a grid row pads it.
@@ -79,7 +80,7 @@ void FiveHundredRuleApp::_build_form(QWidget *content)
     for (const auto &option : trailstop::SENSOR_OPTIONS)
         names << QString::fromUtf8(option.name);
     auto *sensor_label = new QLabel(QStringLiteral("Camera Sensor:"), form);
-    sensor_dropdown = new night::CustomDropdown(form, &sensor_var, names, look::DROPDOWN, 26);
+    sensor_dropdown = new night::CustomDropdown(form, &sensor_var, names, DROPDOWN, 26);
     sensor_dropdown->setAccessibleName(sensor_label->text());
     sensor_label->setBuddy(sensor_dropdown);
 
@@ -121,10 +122,12 @@ void FiveHundredRuleApp::calculate()
 
 void FiveHundredRuleApp::minimize_to_dock(const QString &title)
 {
-    night::minimize_to_dock(this, dock_bar, look::DOCK, title);
+    night::minimize_to_dock(this, dock_bar, DOCK, title);
 }
 
 void FiveHundredRuleApp::on_close()
 {
     close();
 }
+
+} // namespace velmora::trailstop

@@ -15,6 +15,8 @@ namespace velmora::night {
 class CustomDropdown;
 }
 
+namespace velmora::trailstop {
+
 // trailstop's main window: sensor and focal length in, the 500-rule exposure limit out.
 class FiveHundredRuleApp : public QWidget
 {
@@ -50,3 +52,5 @@ public:
 private:
     void _build_form(QWidget *content);
 };
+
+} // namespace velmora::trailstop

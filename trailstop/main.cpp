@@ -12,7 +12,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     velmora::night::install_night_look(velmora::trailstop::LOOK);
 
-    auto *window = new FiveHundredRuleApp;
+    auto *window = new velmora::trailstop::FiveHundredRuleApp;
     window->start();
     velmora::night::apply_app_icon(window, QString::fromLatin1(velmora::trailstop::ICON_FILE));
     // The program ends when its main window is destroyed, whatever else is still open.

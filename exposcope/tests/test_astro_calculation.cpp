@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-using namespace exposcope;
+using namespace velmora::exposcope;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <string>
 
-using namespace exposcope;
+using namespace velmora::exposcope;
 
 namespace {
 

@@ -36,7 +36,7 @@
 #include <memory>
 
 namespace night = velmora::night;
-using namespace exposcope;
+using namespace velmora::exposcope;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace velmora::night {
+namespace velmora {
 
 QRect dock_geometry(const WorkArea &work_area, const DockConstants &dock)
 {
@@ -70,4 +70,4 @@ std::vector<double> fade_opacities(int steps)
     return out;
 }
 
-} // namespace velmora::night
+} // namespace velmora

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace velmora::night {
+namespace velmora {
 
 // A screen's work area by its edges, as the window manager reports it.
 struct WorkArea
@@ -64,4 +64,4 @@ double fade_opacity(int tick, int steps);
 // Every opacity a fade sets, 1.0 first and 0.0 last: steps + 1 values.
 std::vector<double> fade_opacities(int steps);
 
-} // namespace velmora::night
+} // namespace velmora

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace velmora::night {
+namespace velmora {
 
 QRect centered_on_screen(QSize screen, QSize window)
 {
@@ -55,4 +55,4 @@ QPoint pointer_anchored_drag(QPoint pointer_global, QPoint press_in_item)
     return pointer_global - press_in_item;
 }
 
-} // namespace velmora::night
+} // namespace velmora

@@ -8,7 +8,7 @@
 #include <QRect>
 #include <QSize>
 
-namespace velmora::night {
+namespace velmora {
 
 // Divides by 2 and rounds towards minus infinity: floor_half(-1) == -1, not 0.
 constexpr int floor_half(int value)
@@ -46,4 +46,4 @@ QPoint screen_delta_drag(QPoint window_pos, QPoint last_global, QPoint pointer_g
 // within the pressed item.
 QPoint pointer_anchored_drag(QPoint pointer_global, QPoint press_in_item);
 
-} // namespace velmora::night
+} // namespace velmora

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <vector>
 
-using velmora::night::DockConstants;
-using velmora::night::WorkArea;
-namespace night = velmora::night;
+using velmora::DockConstants;
+using velmora::WorkArea;
+namespace night = velmora;
 
 TEST(DockGeometry, SlotsAndWorkAreas)
 {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-using namespace velmora::night;
+using namespace velmora;
 
 TEST(FloorHalf, RoundsTowardsMinusInfinity)
 {

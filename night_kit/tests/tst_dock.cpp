@@ -22,6 +22,7 @@
 
 #include <vector>
 
+using namespace velmora;
 using namespace velmora::night;
 
 Q_DECLARE_METATYPE(velmora::night::DockIcon)

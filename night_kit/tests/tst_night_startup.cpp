@@ -20,6 +20,7 @@
 
 #include <vector>
 
+using namespace velmora;
 using namespace velmora::night;
 
 namespace {

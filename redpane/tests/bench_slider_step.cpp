@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace velmora::redpane;
+
 static void slider_steps(benchmark::State &state, bool repaint)
 {
     QTemporaryDir dir;

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-using namespace redpane;
+using namespace velmora::redpane;
 
 TEST(SerializeSettings, FirstStartBytes)
 {

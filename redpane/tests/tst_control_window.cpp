@@ -30,6 +30,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+namespace redpane = velmora::redpane;
+using namespace velmora::redpane;
+
 namespace {
 
 const QByteArray DEFAULT_FILE = "{\n    \"contrast\": 63,\n    \"red_saturation\": 100,\n"

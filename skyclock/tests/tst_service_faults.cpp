@@ -31,6 +31,8 @@
 
 namespace night = velmora::night;
 namespace sky = velmora::sky;
+using sky::SkyclockEnvironment;
+using sky::UTCApp;
 using Json = nlohmann::json;
 
 namespace {

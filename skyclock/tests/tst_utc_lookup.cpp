@@ -22,6 +22,8 @@
 
 namespace night = velmora::night;
 namespace sky = velmora::sky;
+using sky::SkyclockEnvironment;
+using sky::UTCApp;
 
 namespace {
 

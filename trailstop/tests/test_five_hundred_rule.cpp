@@ -4,7 +4,7 @@
 
 #include <clocale>
 
-using trailstop::calculate_exposure;
+using velmora::trailstop::calculate_exposure;
 
 namespace {
 

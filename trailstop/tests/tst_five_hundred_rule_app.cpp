@@ -26,6 +26,7 @@
 #include <memory>
 
 namespace night = velmora::night;
+using velmora::trailstop::FiveHundredRuleApp;
 
 namespace {
 

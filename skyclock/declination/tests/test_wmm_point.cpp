@@ -1,55 +1,24 @@
 #include "declination/vornik.h"
 #include "test_support.h"
+#include "tests/run_tool.h"
 
 #include <gtest/gtest.h>
 
 #include <charconv>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <vector>
 
 using namespace test_support;
 using velmora::magnetic::Vornik;
 
-extern char **environ;
-
 namespace {
 
-struct ToolRun
-{
-    int status = -1;
-    std::string out, err;
-};
+using velmora::test::ToolRun;
 
-// Runs wmm-point with `args`, its standard output and error sent to files.
-ToolRun run_tool(const std::vector<std::string> &args)
+// Runs wmm-point with `args`.
+velmora::test::ToolRun run_tool(const std::vector<std::string> &args)
 {
-    TempDir dir;
-    const std::string out = (dir.path() / "out").string();
-    const std::string err = (dir.path() / "err").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> all { WMM_POINT };
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ToolRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, WMM_POINT, &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = read_file(out);
-    run.err = read_file(err);
-    return run;
+    return velmora::test::run_tool(WMM_POINT, args);
 }
 
 std::vector<double> numbers(const std::string &line)

@@ -1,70 +1,21 @@
+#include "tests/run_tool.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
-struct ToolRun
-{
-    int status = -1;
-    std::string out, err;
-};
+using velmora::test::ToolRun;
 
-std::string read_file(const std::string &path)
+// Runs sky-events with `args`.
+velmora::test::ToolRun run_tool(const std::vector<std::string> &args)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs sky-events with `args`, its standard output and error sent to files.
-ToolRun run_tool(const std::vector<std::string> &args)
-{
-    char dir_template[] = "/tmp/sky_events_test.XXXXXX";
-    const char *dir = mkdtemp(dir_template);
-    if (!dir) {
-        ADD_FAILURE() << "no temporary folder";
-        return {};
-    }
-    const std::string out = std::string(dir) + "/out";
-    const std::string err = std::string(dir) + "/err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> all { SKY_EVENTS };
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ToolRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, SKY_EVENTS, &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    } else {
-        ADD_FAILURE() << "cannot start " << SKY_EVENTS;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = read_file(out);
-    run.err = read_file(err);
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    rmdir(dir);
+    const velmora::test::ToolRun run = velmora::test::run_tool(SKY_EVENTS, args);
+    if (run.status == -1)
+        ADD_FAILURE() << "cannot run " << SKY_EVENTS;
     return run;
 }
 
