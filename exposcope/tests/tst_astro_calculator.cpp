@@ -370,7 +370,7 @@ void TestAstroCalculator::tool_tip_position()
     QWidget control(nullptr, Qt::Window | Qt::FramelessWindowHint);
     control.setGeometry(100, 200, 80, 24);
     control.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&control));
+    QVERIFY(velmora::night::test::wait_exposed(&control));
     QCOMPARE(control.mapToGlobal(QPoint(0, 0)), QPoint(100, 200));
 
     ToolTip tip(&control, QStringLiteral("Enter your f-stop"));

@@ -52,7 +52,7 @@ struct Form
         window->move(40, 30);
         window->show();
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(velmora::night::test::wait_active(window.get()));
     }
 };
 

@@ -40,7 +40,7 @@ private slots:
         QLineEdit *entry = make_night_entry(&window, &iso, 10);
         layout->addWidget(entry);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(velmora::night::test::wait_exposed(&window));
 
         const QRect inside = entry->rect().adjusted(2, 2, -3, -3); // within the ring
         QVERIFY(velmora::night::test::lit_pixels(entry->grab().toImage(), inside) > 0);
@@ -61,7 +61,7 @@ private slots:
         BorderedButton b = wrap_red_button(&window, QStringLiteral("Calculate"), [&] { ++runs; });
         layout->addWidget(b.frame);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(velmora::night::test::wait_exposed(&window));
 
         QCOMPARE(b.button->geometry(), b.frame->rect().adjusted(1, 1, -1, -1));
         const QImage frame = b.frame->grab().toImage();
@@ -86,7 +86,7 @@ private slots:
         auto *grid = qobject_cast<QGridLayout *>(row.layout());
         QVERIFY(grid);
         row.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        QVERIFY(velmora::night::test::wait_exposed(&row));
         for (const auto &[button, column] : { std::pair { load, 0 }, std::pair { save, 1 } }) {
             int r = -1, c = -1, rs = 0, cs = 0;
             QWidget *holder = button->parentWidget()->parentWidget();
@@ -113,7 +113,7 @@ private slots:
         layout->addWidget(start.frame, 0, 1);
         window.show();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(velmora::night::test::wait_active(&window));
         entry->setFocus();
         QTest::mouseClick(start.button, Qt::LeftButton);
         QVERIFY(entry->hasFocus());

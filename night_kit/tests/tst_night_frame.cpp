@@ -47,7 +47,7 @@ struct Framed
         make_borderless(main.get());
         main->setGeometry(100, 80, 460, 220);
         main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        QVERIFY(velmora::night::test::wait_exposed(main.get()));
     }
 
     QPoint pos() const { return main->pos(); }
@@ -400,7 +400,7 @@ private slots:
         QWidget window;
         window.setGeometry(120, 90, 300, 200);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(velmora::night::test::wait_exposed(&window));
         QWindow *handle = window.windowHandle();
         make_borderless(&window);
         QVERIFY(window.isVisible());

@@ -82,7 +82,7 @@ private slots:
             layout->addWidget(w);
         window.show();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(velmora::night::test::wait_active(&window));
         selected->selectAll();
         entry->setFocus();
         entry->setCursorPosition(3);
@@ -147,7 +147,7 @@ private slots:
         layout->addWidget(entry);
         window.show();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(velmora::night::test::wait_active(&window));
         entry->setFocus();
         entry->setCursorPosition(2);
         const auto cursor_lit = [entry] {

@@ -8,7 +8,24 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <QTest>
+
 namespace velmora::night::test {
+
+// A wait in a widget test guards against a hang; it never measures speed. Qt's own waits give up
+// after five seconds, which a loaded machine under the sanitizers can reach for a step that
+// normally takes milliseconds, so the tests use this instead.
+inline constexpr int HANG_GUARD_MS = 60000;
+
+// Waits until `window` is exposed (or active), up to the hang guard.
+inline bool wait_exposed(QWidget *window)
+{
+    return QTest::qWaitForWindowExposed(window, HANG_GUARD_MS);
+}
+inline bool wait_active(QWidget *window)
+{
+    return QTest::qWaitForWindowActive(window, HANG_GUARD_MS);
+}
 
 // Deletes every top-level window a test left behind (a parent takes its child windows with it),
 // so that no test meets the windows, pop-ups or dialogs of another.
@@ -49,3 +66,13 @@ inline int lit_pixels(const QImage &image, const QRect &rect)
 }
 
 } // namespace velmora::night::test
+
+// The condition waits with the hang guard instead of Qt's five seconds.
+#undef QTRY_VERIFY
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, velmora::night::test::HANG_GUARD_MS)
+#undef QTRY_VERIFY2
+#define QTRY_VERIFY2(expr, message) \
+    QTRY_VERIFY2_WITH_TIMEOUT(expr, message, velmora::night::test::HANG_GUARD_MS)
+#undef QTRY_COMPARE
+#define QTRY_COMPARE(expr, expected) \
+    QTRY_COMPARE_WITH_TIMEOUT(expr, expected, velmora::night::test::HANG_GUARD_MS)

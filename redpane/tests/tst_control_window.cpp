@@ -582,7 +582,7 @@ void TestControlWindow::tray_menu_entries()
 static void activate(QWidget *w)
 {
     QApplication::setActiveWindow(w);
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(velmora::night::test::wait_active(w));
 }
 
 void TestControlWindow::toggle_with_f9()
