@@ -1,6 +1,7 @@
 #pragma once
 
 #include "astro_form.h"
+#include "exposcope_look.h"
 #include "ui/night_frame.h"
 #include "ui/night_startup.h"
 #include "ui/observable_text.h"
@@ -31,7 +32,7 @@ class AstroCalculator : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int SPLASH_DURATION = 1200; // ms before the form is built
+    static constexpr int SPLASH_DURATION = STARTUP.min_ms; // ms before the form is built
 
     // The window's values, hidden; the form is built by _show_main().
     explicit AstroCalculator(QWidget *parent = nullptr);

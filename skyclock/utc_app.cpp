@@ -35,7 +35,6 @@
 #include <exception>
 
 namespace night = velmora::night;
-namespace sky = velmora::sky;
 
 namespace velmora::sky {
 

@@ -176,6 +176,19 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // Every event of the program passes here: the type first, the cast only for the few kinds
+        // the cursor follows.
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::Paint:
+            break;
+        default:
+            return false;
+        }
         auto *entry = qobject_cast<QLineEdit *>(watched);
         if (!entry)
             return false;
