@@ -31,11 +31,28 @@ namespace velmora::night {
 
 namespace {
 
+// The screen that holds `win`'s window, found by its place (also while it is hidden, as during a
+// restore): the dock bar's work area and the restore shield come from the same screen. Without a
+// window, the primary screen.
 QScreen *screen_of(const QWidget *win)
 {
-    if (win && win->screen())
-        return win->screen();
-    return QGuiApplication::primaryScreen();
+    QScreen *primary = QGuiApplication::primaryScreen();
+    if (!win || !primary)
+        return primary;
+    std::vector<QScreen *> order { primary };
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (screen != primary)
+            order.push_back(screen);
+    }
+    std::vector<QRect> rects;
+    for (QScreen *screen : order)
+        rects.push_back(screen->geometry());
+    const QRect held = screen_holding(rects, win->window()->frameGeometry());
+    for (QScreen *screen : order) {
+        if (screen->geometry() == held)
+            return screen;
+    }
+    return primary;
 }
 
 QString colours(const char *background, const char *text = nullptr)
@@ -324,20 +341,12 @@ winmgr::VirtualScreen _virtual_screen_rect(const QWidget *win)
         if (const auto rect = winmgr::virtual_screen())
             return *rect;
     }
-    // Elsewhere the whole of the screen that holds the window, found by the window's place (also
-    // while it is hidden, as during a restore), not the desktop that spans every screen.
-    QScreen *primary = QGuiApplication::primaryScreen();
-    std::vector<QRect> screens;
-    if (primary)
-        screens.push_back(primary->geometry());
-    for (QScreen *screen : QGuiApplication::screens()) {
-        if (screen != primary)
-            screens.push_back(screen->geometry());
-    }
-    QRect window = screens.empty() ? QRect() : screens.front();
-    if (win)
-        window = win->window()->frameGeometry();
-    const QRect r = screen_holding(screens, window);
+    // Elsewhere the whole of the screen that holds the window, not the desktop that spans every
+    // screen.
+    QScreen *screen = screen_of(win);
+    if (!screen)
+        return {};
+    const QRect r = screen->geometry();
     return { r.left(), r.top(), r.width(), r.height() };
 }
 
