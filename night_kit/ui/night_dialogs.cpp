@@ -79,7 +79,8 @@ protected:
 };
 
 QString file_dialog(QWidget *parent, bool save, const QString &title, const QStringList &filters,
-                    const QString &default_extension, const QString &directory)
+                    const QString &default_extension, const QString &directory,
+                    FileDialogLeft *left)
 {
     NightDialog box(parent, title);
     NightIconProvider icons;
@@ -105,7 +106,10 @@ QString file_dialog(QWidget *parent, bool save, const QString &title, const QStr
     box.content()->layout()->addItem(grip_row);
     box.resize(720, 460);
 
-    if (box.exec() != QDialog::Accepted)
+    const bool accepted = box.exec() == QDialog::Accepted;
+    if (left)
+        *left = { files->selectedNameFilter(), files->directory().absolutePath() };
+    if (!accepted)
         return QString();
     const QStringList chosen = files->selectedFiles();
     return chosen.isEmpty() ? QString() : chosen.first();
@@ -197,15 +201,17 @@ void night_message(QWidget *parent, MessageKind kind, const QString &title, cons
 }
 
 QString night_save_file_name(QWidget *parent, const QString &title, const QStringList &filters,
-                             const QString &default_extension, const QString &directory)
+                             const QString &default_extension, const QString &directory,
+                             FileDialogLeft *left)
 {
-    return file_dialog(parent, true, title, filters, default_extension, directory);
+    return file_dialog(parent, true, title, filters, default_extension, directory, left);
 }
 
 QString night_open_file_name(QWidget *parent, const QString &title, const QStringList &filters,
-                             const QString &default_extension, const QString &directory)
+                             const QString &default_extension, const QString &directory,
+                             FileDialogLeft *left)
 {
-    return file_dialog(parent, false, title, filters, default_extension, directory);
+    return file_dialog(parent, false, title, filters, default_extension, directory, left);
 }
 
 } // namespace velmora::night
