@@ -103,14 +103,15 @@ void tst_CustomDropdown::popup_geometry_data()
 
     const auto T = MODAL;
     const auto E = PLAIN;
-    QTest::newRow("trailstop eight sensors, narrow control") << T << 200 << 8 << QSize(260, 176);
-    QTest::newRow("trailstop wide control") << T << 320 << 8 << QSize(320, 176);
-    QTest::newRow("trailstop one choice") << T << 200 << 1 << QSize(260, 24);
-    QTest::newRow("trailstop no choice") << T << 200 << 0 << QSize(260, 24);
-    QTest::newRow("exposcope one choice") << E << 150 << 1 << QSize(150, 24);
-    QTest::newRow("exposcope no choice") << E << 150 << 0 << QSize(150, 24);
-    QTest::newRow("exposcope nine") << E << 150 << 9 << QSize(150, 180);
-    QTest::newRow("exposcope seeing, 21") << E << 150 << 21 << QSize(150, 280);
+    // The rows, held within 24 .. 280 pixels, and the 1-pixel outline above and below them.
+    QTest::newRow("trailstop eight sensors, narrow control") << T << 200 << 8 << QSize(260, 178);
+    QTest::newRow("trailstop wide control") << T << 320 << 8 << QSize(320, 178);
+    QTest::newRow("trailstop one choice") << T << 200 << 1 << QSize(260, 26);
+    QTest::newRow("trailstop no choice") << T << 200 << 0 << QSize(260, 26);
+    QTest::newRow("exposcope one choice") << E << 150 << 1 << QSize(150, 26);
+    QTest::newRow("exposcope no choice") << E << 150 << 0 << QSize(150, 26);
+    QTest::newRow("exposcope nine") << E << 150 << 9 << QSize(150, 182);
+    QTest::newRow("exposcope seeing, 21") << E << 150 << 21 << QSize(150, 282);
 }
 
 void tst_CustomDropdown::popup_geometry()
