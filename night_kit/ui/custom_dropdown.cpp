@@ -141,7 +141,7 @@ CustomDropdown::CustomDropdown(QWidget *parent, ObservableText *variable,
         grid->setColumnStretch(0, 1);
     }
     bind_label(_text_label, _variable);
-    install_night_accessibility();
+    install_night_accessibility(this);
     connect(_variable, &ObservableText::written, this, [this] {
         if (!QAccessible::isActive())
             return;

@@ -91,13 +91,15 @@ QAccessibleInterface *night_factory(const QString &, QObject *object)
 
 } // namespace
 
-void install_night_accessibility()
+void install_night_accessibility(QObject *control)
 {
     static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    QAccessible::installFactory(night_factory);
+    if (!installed) {
+        installed = true;
+        QAccessible::installFactory(night_factory);
+    }
+    if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(control))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 } // namespace velmora::night

@@ -12,7 +12,7 @@ PressLabel::PressLabel(const QString &text, QWidget *parent, std::function<void(
     , _action(std::move(action))
     , _on_mouse_press(on_mouse_press)
 {
-    install_night_accessibility();
+    install_night_accessibility(this);
 }
 
 void PressLabel::press()
