@@ -6,6 +6,7 @@
 #include "ui/dock.h"
 #include "widget_fixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -84,6 +85,7 @@ private slots:
     void release_on_the_bar_restores_data();
     void release_on_the_bar_restores();
     void escape_on_the_bar_restores();
+    void restore_glyph_is_a_button_and_restores_inside_the_work_area();
     void press_on_the_rim_does_nothing();
     void closing_the_bar_ends_the_program();
     void restore_sequence_and_shield_fade();
@@ -214,6 +216,25 @@ void TestDock::escape_on_the_bar_restores()
     QApplication::sendEvent(p.bar, &escape);
     QTRY_VERIFY(p.main->isVisible());
     QVERIFY(p.bar.isNull());
+}
+
+// Assistive tools meet the "□" as a button "Restore" whose press action restores; the restore
+// brings a window that was dragged off the screen back inside the work area.
+void TestDock::restore_glyph_is_a_button_and_restores_inside_the_work_area()
+{
+    Program p;
+    p.main->move(700, -80); // partly off the 800 x 600 screen
+    p.dock(QStringLiteral("trailstop"));
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(p.part(DOCK_GLYPH_NAME));
+    QVERIFY(a);
+    QCOMPARE(a->role(), QAccessible::Button);
+    QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Restore"));
+    QVERIFY(a->actionInterface());
+    QVERIFY(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(p.main->isVisible());
+    QVERIFY(p.bar.isNull());
+    QCOMPARE(p.main->geometry(), QRect(380, 0, 420, 220));
 }
 
 void TestDock::closing_the_bar_ends_the_program()
