@@ -6,6 +6,7 @@
 #include "ui/dock.h"
 #include "widget_fixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -84,6 +85,7 @@ private slots:
     void release_on_the_bar_restores_data();
     void release_on_the_bar_restores();
     void escape_on_the_bar_restores();
+    void restore_glyph_is_a_button_and_restores_inside_the_work_area();
     void press_on_the_rim_does_nothing();
     void closing_the_bar_ends_the_program();
     void restore_sequence_and_shield_fade();
@@ -102,9 +104,10 @@ void TestDock::docking_places_the_bar_data()
 {
     QTest::addColumn<int>("program");
     QTest::addColumn<int>("left");
-    // The offscreen screen: work area 0, 0, 800, 600, so every bar at y = 600 - 34 - 6.
-    QTest::newRow("skyclock") << 0 << 548;
-    QTest::newRow("trailstop") << 1 << 822;
+    // The offscreen screen: work area 0, 0, 800, 600, so every bar at y = 600 - 34 - 6; a slot
+    // past the right edge (548 and 822) stands at it, 800 - 260.
+    QTest::newRow("skyclock") << 0 << 540;
+    QTest::newRow("trailstop") << 1 << 540;
     QTest::newRow("exposcope") << 2 << 282;
 }
 
@@ -213,6 +216,25 @@ void TestDock::escape_on_the_bar_restores()
     QApplication::sendEvent(p.bar, &escape);
     QTRY_VERIFY(p.main->isVisible());
     QVERIFY(p.bar.isNull());
+}
+
+// Assistive tools meet the "□" as a button "Restore" whose press action restores; the restore
+// brings a window that was dragged off the screen back inside the work area.
+void TestDock::restore_glyph_is_a_button_and_restores_inside_the_work_area()
+{
+    Program p;
+    p.main->move(700, -80); // partly off the 800 x 600 screen
+    p.dock(QStringLiteral("trailstop"));
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(p.part(DOCK_GLYPH_NAME));
+    QVERIFY(a);
+    QCOMPARE(a->role(), QAccessible::Button);
+    QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Restore"));
+    QVERIFY(a->actionInterface());
+    QVERIFY(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(p.main->isVisible());
+    QVERIFY(p.bar.isNull());
+    QCOMPARE(p.main->geometry(), QRect(380, 0, 420, 220));
 }
 
 void TestDock::closing_the_bar_ends_the_program()

@@ -2,17 +2,21 @@
 #include "skyclock/skyclock_look.h"
 #include "trailstop/trailstop_look.h"
 #include "ui/borderless.h"
+#include "ui/content_scroll.h"
 #include "ui/night_frame.h"
 #include "ui/night_style.h"
 #include "ui/window_icon.h"
 #include "ui/window_place.h"
 #include "widget_fixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -322,26 +326,29 @@ private slots:
 
     void centring_with_floor_halves_data()
     {
-        // Qt's offscreen platform has one 800 x 600 screen.
+        // Qt's offscreen platform has one 800 x 600 screen, its work area the whole of it.
         QTest::addColumn<QSize>("size");
-        QTest::addColumn<QPoint>("pos");
-        QTest::newRow("420 x 220") << QSize(420, 220) << QPoint(190, 190);
-        QTest::newRow("odd") << QSize(421, 221) << QPoint(189, 189);
-        QTest::newRow("one pixel wider") << QSize(801, 600) << QPoint(-1, 0);
-        QTest::newRow("taller") << QSize(300, 605) << QPoint(250, -3);
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("420 x 220") << QSize(420, 220) << QRect(190, 190, 420, 220);
+        QTest::newRow("odd") << QSize(421, 221) << QRect(189, 189, 421, 221);
+        QTest::newRow("the screen's size") << QSize(800, 600) << QRect(0, 0, 800, 600);
+        // Larger than the work area: cut to it, never outside (x would be -1, y -3).
+        QTest::newRow("one pixel wider") << QSize(801, 600) << QRect(0, 0, 800, 600);
+        QTest::newRow("taller") << QSize(300, 605) << QRect(250, 0, 300, 600);
     }
 
     void centring_with_floor_halves()
     {
         QFETCH(QSize, size);
-        QFETCH(QPoint, pos);
+        QFETCH(QRect, placed);
         QWidget a;
         center_on_screen(&a, size.width(), size.height());
-        QCOMPARE(a.geometry(), QRect(pos, size));
+        QCOMPARE(a.geometry(), placed);
+        QCOMPARE(a.minimumSize(), a.maximumSize());
         QWidget b;
         b.resize(size);
         _center_window(&b);
-        QCOMPARE(b.geometry(), QRect(pos, size));
+        QCOMPARE(b.geometry(), placed);
     }
 
     void center_to_widget()
@@ -351,7 +358,7 @@ private slots:
 
         QWidget bare; // neither shown nor sized, no layout: 800 x 600
         _center_to_widget(&bare, &splash);
-        QCOMPARE(bare.geometry(), QRect(0, 110, 800, 600)); // x would be -60
+        QCOMPARE(bare.geometry(), QRect(0, 0, 800, 600)); // held in: x would be -60, y 110
 
         QWidget requested; // its layout asks for a size
         auto *filler = new QWidget(&requested);
@@ -365,7 +372,7 @@ private slots:
         QWidget sized;
         sized.resize(600, 800);
         _center_to_widget(&sized, &splash);
-        QCOMPARE(sized.geometry(), QRect(40, 10, 600, 800));
+        QCOMPARE(sized.geometry(), QRect(40, 0, 600, 600)); // cut to the work area
     }
 
     void frame_built_into_a_shown_window_is_sized_and_centred()
@@ -393,6 +400,100 @@ private slots:
         hidden->hide();
         process_pending_layout(&main);
         QVERIFY(!hidden->isVisible());
+    }
+
+    void glyphs_are_buttons_to_assistive_tools_data()
+    {
+        QTest::addColumn<Variant>("variant");
+        QTest::newRow("skyclock, labels") << Sky;
+        QTest::newRow("trailstop, flat buttons") << Trail;
+        QTest::newRow("exposcope, labels") << Expo;
+    }
+
+    // Whatever the glyphs are made of, assistive tools meet two push buttons, "Close" and
+    // "Minimise to dock", whose press action does what a click does.
+    void glyphs_are_buttons_to_assistive_tools()
+    {
+        QFETCH(Variant, variant);
+        Framed f(variant);
+        const struct
+        {
+            QWidget *glyph;
+            const char *name;
+            const int *count;
+        } glyphs[] = { { f.frame.close_glyph, "Close", &f.closed },
+                       { f.frame.minimize_glyph, "Minimise to dock", &f.minimized } };
+        for (const auto &g : glyphs) {
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(g.glyph);
+            QVERIFY(a);
+            QCOMPARE(a->role(), QAccessible::Button);
+            QCOMPARE(a->text(QAccessible::Name), QString::fromLatin1(g.name));
+            QVERIFY(a->actionInterface());
+            QVERIFY(a->actionInterface()->actionNames().contains(
+                    QAccessibleActionInterface::pressAction()));
+            const int before = *g.count;
+            a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QTRY_COMPARE(*g.count, before + 1);
+        }
+    }
+
+    // On a screen too low for the content (the offscreen screen is 800 x 600): the window takes
+    // the work area's height, the title bar stays at the top, the content scrolls under it with a
+    // night scroll bar beside it at its own width, and its last line can be scrolled into view.
+    // Where it fits nothing scrolls and the window has its size.
+    void content_taller_than_the_work_area_scrolls()
+    {
+        for (const int tall : { 400, 1000 }) {
+            QWidget main;
+            NightFrame f = make_night_frame(&main, velmora::exposcope::FRAME, {}, {});
+            auto *column = new QVBoxLayout(f.content);
+            auto *top = new QLabel(QStringLiteral("first"), f.content);
+            auto *filler = new QWidget(f.content);
+            filler->setFixedSize(300, tall);
+            auto *last = new QLineEdit(f.content);
+            column->addWidget(top);
+            column->addWidget(filler);
+            column->addWidget(last);
+            make_borderless(&main);
+            process_pending_layout(&main);
+            const QSize whole = main.sizeHint();
+            center_in_work_area(&main, whole, true);
+            main.show();
+            QVERIFY(velmora::night::test::wait_exposed(&main));
+            const QRect area = work_area_of(&main);
+            QCOMPARE(area, QRect(0, 0, 800, 600));
+            QVERIFY(area.contains(main.geometry()));
+            QCOMPARE(main.minimumSize(), main.maximumSize());
+            QScrollBar *bar = f.scroll->verticalScrollBar();
+            if (whole.height() <= area.height()) {
+                QCOMPARE(main.size(), whole);
+                QVERIFY(!bar->isVisible());
+                QCOMPARE(main.pos(), QPoint((800 - whole.width()) / 2, (600 - whole.height()) / 2));
+                continue;
+            }
+            QCOMPARE(main.height(), 600);
+            QCOMPARE(main.y(), 0);
+            QCOMPARE(main.width(), whole.width() + f.scroll->bar_extent());
+            QVERIFY(bar->isVisible());
+            QVERIFY(!f.scroll->horizontalScrollBar()->isVisible());
+            // The content as wide as without the bar, beside it: not squeezed.
+            QCOMPARE(f.scroll->viewport()->width(), whole.width() - (main.width() - f.scroll->width()));
+            QCOMPARE(f.scroll->widget()->width(), f.scroll->viewport()->width());
+            const QPoint bar_at = f.bar->mapTo(&main, QPoint(0, 0));
+            QVERIFY(bar_at.y() < 8); // the title bar at the window's top, on the screen
+            f.scroll->ensureWidgetVisible(last);
+            QVERIFY(bar->value() > 0);
+            QCOMPARE(f.bar->mapTo(&main, QPoint(0, 0)), bar_at); // the title bar stays
+            const QRect last_in_view(last->mapTo(f.scroll->viewport(), QPoint(0, 0)),
+                                     last->size());
+            QVERIFY(f.scroll->viewport()->rect().contains(last_in_view));
+            const QImage shot = main.grab().toImage();
+            QCOMPARE(velmora::night::test::bright_pixels(shot), 0);
+            // The bar: a black trough, its ring and handle red.
+            const QImage trough = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(qRed(trough.pixel(0, trough.height() / 2)), 0xff);
+            QCOMPARE(trough.pixel(trough.width() / 2, 1), qRgb(0, 0, 0));
+        }
     }
 
     void make_borderless_keeps_a_shown_window_in_place()
