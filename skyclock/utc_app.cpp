@@ -28,8 +28,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTimer>
 #include <QThreadPool>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -532,8 +532,9 @@ void UTCApp::reset_timer()
 void UTCApp::_show_stopwatch()
 {
     const long long count = elapsed_seconds;
-    const QString text = QStringLiteral("%1:%2:%3").arg(
-            two_digits(count / 3600), two_digits(count % 3600 / 60), two_digits(count % 60));
+    const QString text = QStringLiteral("%1:%2:%3")
+                                 .arg(two_digits(count / 3600), two_digits(count % 3600 / 60),
+                                      two_digits(count % 60));
     timer_label->setText(text);
     timer_label->setAccessibleName(QStringLiteral("Stopwatch: ") + text);
 }
@@ -678,8 +679,7 @@ void UTCApp::_look_up(const sky::Site &site)
                     if (on_globe)
                         return sky::sky_labels(lat, lon,
                                                { today.year(), today.month(), today.day() }, zone);
-                } catch (const std::exception &) {
-                }
+                } catch (const std::exception &) { }
                 return sky::unknown_sky_labels();
             },
             [this](const sky::SkyLabels &texts) {
@@ -735,8 +735,8 @@ void UTCApp::_look_up(const sky::Site &site)
         part(
                 [hosts, lat, lon, today, cancel]() -> std::optional<double> {
                     try {
-                        return sky::fetch_declination(hosts, lat, lon, today.year(),
-                                                      today.month(), today.day(), cancel.get());
+                        return sky::fetch_declination(hosts, lat, lon, today.year(), today.month(),
+                                                      today.day(), cancel.get());
                     } catch (const std::exception &) {
                         return std::nullopt;
                     }

@@ -100,7 +100,6 @@ signals:
     void fetch_finished();
 
 public:
-
     // The coordinate fields as typed.
     velmora::sky::CoordinateFields coordinate_fields() const;
     void fill_fields(const velmora::sky::Site &site);

@@ -227,18 +227,16 @@ double lit_fraction(const ln_lnlat_posn &moon, const ln_lnlat_posn &sun, double 
     constexpr double AU_KM = 149597870.7;
     const double moon_km = ln_get_lunar_earth_dist(jde);
     const double sun_km = ln_get_earth_solar_dist(jde) * AU_KM;
-    const double cos_elongation
-            = std::cos(moon.lat * DEG) * std::cos((moon.lng - sun.lng) * DEG);
+    const double cos_elongation = std::cos(moon.lat * DEG) * std::cos((moon.lng - sun.lng) * DEG);
     const double elongation = std::acos(std::fmax(-1.0, std::fmin(1.0, cos_elongation)));
-    const double phase_angle = std::atan2(sun_km * std::sin(elongation),
-                                          moon_km - sun_km * std::cos(elongation));
+    const double phase_angle
+            = std::atan2(sun_km * std::sin(elongation), moon_km - sun_km * std::cos(elongation));
     return (1.0 + std::cos(phase_angle)) / 2.0;
 }
 
 // The events of the day of `length_s` seconds from the instant `start_utc_s`, and the phase at
 // that instant.
-std::optional<DayEvents> events_from(double lat, double lon, long long start_utc_s,
-                                     double length_s)
+std::optional<DayEvents> events_from(double lat, double lon, long long start_utc_s, double length_s)
 {
     Site site { lat, lon, julian_day_of(start_utc_s), 0.0, length_s };
     site.delta_t_days = delta_t_s(site.jd0) / DAY_S;

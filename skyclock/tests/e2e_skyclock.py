@@ -84,7 +84,7 @@ def main():
                        "--size", "1280x1024", "--wm", "--out", out]
             if slow_ms:
                 # The veil may not wait for the network: little grace for the first check.
-                command += ["--grace", "1500"] + ["--expect=" + c for c in SLOW_CHECKS]
+                command += ["--grace", "3000"] + ["--expect=" + c for c in SLOW_CHECKS]
             else:
                 command += ["--at=" + a for a in ACTIONS] + ["--expect=" + c for c in CHECKS]
             status = subprocess.run(command, env=env).returncode

@@ -186,8 +186,9 @@ TEST(Conversions, EveryTypedSecondSavesAndLoadsBackUnchanged)
                     const LoadedLocation loaded = load_location(places.paths());
                     ASSERT_TRUE(loaded.site);
                     const CoordinateFields shown = fields_from_site(*loaded.site);
-                    const QStringList want { deg, min, sec, LATITUDE[h],
-                                             deg, min, sec, LONGITUDE[h] };
+                    const QStringList want {
+                        deg, min, sec, LATITUDE[h], deg, min, sec, LONGITUDE[h]
+                    };
                     const QStringList got { shown.lat_deg, shown.lat_min, shown.lat_sec,
                                             shown.lat_dir, shown.lon_deg, shown.lon_min,
                                             shown.lon_sec, shown.lon_dir };

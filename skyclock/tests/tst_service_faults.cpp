@@ -19,9 +19,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>

@@ -16,11 +16,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTimer>
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -355,12 +355,13 @@ void TestUTCApp::assistive_tools_hear_every_value()
     QCOMPARE(heard(app->units_btn), QString::fromUtf8("Units: \u00b0F/ft"));
     h.type_site({ "51", "x", "0", "N", "0", "7", "39", "W" });
     app->update_astro_data();
-    QCOMPARE(heard(app->status_label), QString::fromUtf8("Invalid coordinates\u2014please correct."));
-    for (QLabel *label : { app->astro_date_label, app->sunrise_label, app->sunset_label,
-                           app->moonrise_label, app->moonset_label, app->moon_phase_label,
-                           app->moon_percent_label, app->weather_label, app->dewpoint_label,
-                           app->cloudcover_label, app->magnetic_label, app->elevation_label,
-                           app->seeing_label, app->gmt_label })
+    QCOMPARE(heard(app->status_label),
+             QString::fromUtf8("Invalid coordinates\u2014please correct."));
+    for (QLabel *label :
+         { app->astro_date_label, app->sunrise_label, app->sunset_label, app->moonrise_label,
+           app->moonset_label, app->moon_phase_label, app->moon_percent_label, app->weather_label,
+           app->dewpoint_label, app->cloudcover_label, app->magnetic_label, app->elevation_label,
+           app->seeing_label, app->gmt_label })
         QCOMPARE(heard(label), label->text());
 }
 

@@ -15,9 +15,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -319,9 +319,8 @@ void TestUTCLookup::hour_of_the_sites_zone()
                                      .arg(QString::fromLatin1(c.forecast))
                                      .toStdString());
         QVERIFY2(look_up(), c.what);
-        const QDateTime site_now = c.site_offset_s == -1
-                ? last_now
-                : last_now.toOffsetFromUtc(c.site_offset_s);
+        const QDateTime site_now
+                = c.site_offset_s == -1 ? last_now : last_now.toOffsetFromUtc(c.site_offset_s);
         const int h = site_now.time().hour(); // dew point h - 5.5, cloud 4h
         QCOMPARE(app->dewpoint_label->text(),
                  QStringLiteral("Dewpoint: %1\u00b0C").arg(fixed(h - 5.5, 1)));

@@ -225,8 +225,8 @@ TEST(SkyEvents, IlluminationIsTheLitFractionOfTheDisc)
         const double linear = (1.0 - std::fabs(r.phase_days - 14.0) / 14.0) * 100.0;
         worst_linear = std::fmax(worst_linear, std::fabs(linear - expected_pct));
     }
-    std::cout << "illumination: largest difference " << worst << " points (the straight line: "
-              << worst_linear << ")\n";
+    std::cout << "illumination: largest difference " << worst
+              << " points (the straight line: " << worst_linear << ")\n";
     EXPECT_GT(worst_linear, 10.0);
 
     // The instants of the moon's phases in January 2025 (UT), taken as the local midnight of a
@@ -261,9 +261,8 @@ TEST(SkyEvents, EventsInTheOffsetOfTheirOwnInstant)
     // London, 2025: summer time from 30 March 01:00Z to 26 October 01:00Z.
     const long long spring = 1743296400; // 2025-03-30T01:00Z
     const long long autumn = 1761440400; // 2025-10-26T01:00Z
-    const velmora::sky::ZoneOffset london = [=](long long utc_s) {
-        return utc_s >= spring && utc_s < autumn ? 3600 : 0;
-    };
+    const velmora::sky::ZoneOffset london
+            = [=](long long utc_s) { return utc_s >= spring && utc_s < autumn ? 3600 : 0; };
     const struct
     {
         const char *what;
