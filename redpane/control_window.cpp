@@ -57,6 +57,11 @@ Qt::WindowFlags control_flags()
 
 } // namespace
 
+QString toggle_button_name(bool collapsed)
+{
+    return collapsed ? QStringLiteral("Expand controls") : QStringLiteral("Collapse controls");
+}
+
 QString default_settings_path()
 {
     return velmora::resource_path(velmora::program_base_dir(), { redpane::SETTINGS_FILENAME });
@@ -174,6 +179,9 @@ void ControlWindow::_build_ui()
         button->setStyleSheet(BUTTON_STYLE);
         button->setFocusPolicy(Qt::TabFocus); // a click leaves the keyboard where it was
     }
+    // The glyphs say little to an assistive tool: it hears what they do instead.
+    btn_toggle->setAccessibleName(toggle_button_name(false));
+    btn_close->setAccessibleName(QStringLiteral("Close"));
     connect(btn_toggle, &QPushButton::clicked, this, &ControlWindow::toggle_collapse);
     connect(btn_close, &QPushButton::clicked, qApp, &QApplication::quit);
     title_layout->addWidget(lbl_title);
@@ -197,7 +205,10 @@ void ControlWindow::_build_ui()
         { "Overlay Opacity:", slider_opacity },
     };
     for (const auto &[label, slider] : rows) {
-        content_layout->addWidget(new QLabel(label));
+        auto *caption = new QLabel(label);
+        // The label names its slider for an assistive tool, which reads the value beside it.
+        caption->setBuddy(slider);
+        content_layout->addWidget(caption);
         content_layout->addWidget(slider);
         slider->setAccessibleName(label);
     }
@@ -289,6 +300,7 @@ void ControlWindow::toggle_collapse()
 {
     collapsed = !collapsed;
     content->setVisible(!collapsed);
+    btn_toggle->setAccessibleName(toggle_button_name(collapsed));
     setFixedSize(full_width, collapsed ? TITLEBAR_HEIGHT : full_height);
 }
 
