@@ -6,9 +6,12 @@ namespace velmora {
 
 QRect dock_geometry(const WorkArea &work_area, const DockConstants &dock)
 {
-    const int x
-            = work_area.left + dock.margin_left + dock.slot_index * (dock.width + dock.slot_gap);
-    const int y = std::max(0, work_area.bottom - dock.height - dock.margin_bottom);
+    int x = work_area.left + dock.margin_left + dock.slot_index * (dock.width + dock.slot_gap);
+    // Held inside the work area: a slot past its right edge stands at that edge instead. A failed
+    // query (no width) holds nothing.
+    if (work_area.right > work_area.left)
+        x = std::max(work_area.left, std::min(x, work_area.right - dock.width));
+    const int y = std::max(work_area.top, work_area.bottom - dock.height - dock.margin_bottom);
     return QRect(x, y, dock.width, dock.height);
 }
 

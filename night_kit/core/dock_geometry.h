@@ -32,8 +32,9 @@ struct DockConstants
     int slot_gap = 10;
 };
 
-// The bar's rectangle for the work area (left, top, right, bottom). Only the left and bottom
-// edges count; x is not held inside the work area, y never goes above 0.
+// The bar's rectangle for the work area (left, top, right, bottom): its slot from the left and
+// bottom edges, held inside the area (a slot that would reach past the right edge stands at it;
+// never above the top nor left of the left edge). An area without width holds nothing across.
 QRect dock_geometry(const WorkArea &work_area, const DockConstants &dock);
 
 // The screen that holds a window, from the screens' rectangles (the primary screen first) and the

@@ -40,6 +40,74 @@ QRect dropdown_popup_rect(QRect control, int choices, int row_height, int min_wi
                  height);
 }
 
+namespace {
+
+// The start of a span of `length` held inside [low, low + room), low where it cannot fit.
+int held(int start, int length, int low, int room)
+{
+    return std::max(low, std::min(start, low + room - length));
+}
+
+} // namespace
+
+QRect dropdown_popup_in(QRect control, int choices, int row_height, int min_width, int edge,
+                        QRect area)
+{
+    QRect popup = dropdown_popup_rect(control, choices, row_height, min_width);
+    popup.setHeight(popup.height() + 2 * std::max(0, edge));
+    if (area.isEmpty())
+        return popup;
+    const int width = std::min(popup.width(), area.width());
+    const int x = held(popup.x(), width, area.x(), area.width());
+    const int below = area.y() + area.height() - (control.y() + control.height());
+    const int above = control.y() - area.y();
+    int height = popup.height();
+    int y = control.y() + control.height();
+    if (height > below) {
+        const bool up = height <= above || above > below;
+        if (height > above) {
+            // Shortened to the room on that side, in whole rows where a row fits.
+            const int room = std::max(0, up ? above : below);
+            const int rows_room = room - 2 * std::max(0, edge);
+            height = row_height > 0 && rows_room >= row_height
+                    ? rows_room - rows_room % row_height + 2 * std::max(0, edge)
+                    : room;
+        }
+        if (up)
+            y = control.y() - height;
+    }
+    return QRect(x, y, width, height);
+}
+
+WindowFit fit_in_work_area(QRect wanted, QRect area, int scroll_bar)
+{
+    WindowFit fit { wanted };
+    if (area.isEmpty())
+        return fit;
+    const int bar = std::max(0, scroll_bar);
+    int width = wanted.width();
+    int height = wanted.height();
+    fit.scroll_y = height > area.height();
+    if (fit.scroll_y)
+        width += bar;
+    fit.scroll_x = width > area.width();
+    if (fit.scroll_x) {
+        height += bar;
+        if (!fit.scroll_y && height > area.height()) {
+            // The bar across makes it too tall after all.
+            fit.scroll_y = true;
+            width += bar;
+        }
+    }
+    const int x = wanted.x() - floor_half(width - wanted.width());
+    const int y = wanted.y() - floor_half(height - wanted.height());
+    width = std::min(width, area.width());
+    height = std::min(height, area.height());
+    fit.rect = QRect(held(x, width, area.x(), area.width()),
+                     held(y, height, area.y(), area.height()), width, height);
+    return fit;
+}
+
 QPoint item_relative_drag(QPoint window_pos, QPoint pointer_in_item, QPoint press_in_item)
 {
     return window_pos + pointer_in_item - press_in_item;

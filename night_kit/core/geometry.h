@@ -35,6 +35,26 @@ inline constexpr int POPUP_MIN_HEIGHT = 24;
 inline constexpr int POPUP_MAX_HEIGHT = 280;
 QRect dropdown_popup_rect(QRect control, int choices, int row_height, int min_width);
 
+// The same pop-up with an `edge` of pixels around its rows, held inside `area` (the work area of
+// the control's screen): under the control where it fits there, else above it where it fits
+// there, else on the side with more room, shortened to that room (whole rows where a row fits;
+// the list then scrolls). It keeps inside the area across too. An empty area holds nothing.
+QRect dropdown_popup_in(QRect control, int choices, int row_height, int min_width, int edge,
+                        QRect area);
+
+// A main window inside the work area of its screen. Where the window fits it keeps its size and
+// only moves in as far as needed (not at all where it lies inside already). Where it is taller
+// than the area it takes the area's height and its content scrolls: scroll_y, and the window
+// grows by `scroll_bar` pixels across for the bar; likewise across (scroll_x, and a bar's height
+// more). Growth keeps the window's centre. An empty area holds nothing.
+struct WindowFit
+{
+    QRect rect;
+    bool scroll_x = false;
+    bool scroll_y = false;
+};
+WindowFit fit_in_work_area(QRect wanted, QRect area, int scroll_bar);
+
 // Title-bar drags. Each returns the window's new top-left corner.
 //
 // Item-relative: the pointer keeps its place within the pressed item. `pointer_in_item` is the

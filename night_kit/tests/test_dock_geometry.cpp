@@ -29,16 +29,22 @@ TEST(DockGeometry, SlotsAndWorkAreas)
         { "skyclock, bottom task bar", { 0, 0, 1920, 1040 }, sky, { 548, 1000, 260, 34 } },
         { "trailstop, bottom task bar", { 0, 0, 1920, 1040 }, trail, { 822, 1000, 260, 34 } },
         { "exposcope, bottom task bar", { 0, 0, 1920, 1040 }, expo, { 282, 1000, 260, 34 } },
-        // A task bar on the left moves each bar right by its width; top and right are not used.
+        // A task bar on the left moves each bar right by its width.
         { "skyclock, left task bar", { 60, 0, 1920, 1080 }, sky, { 608, 1040, 260, 34 } },
         { "trailstop, left task bar", { 60, 0, 1920, 1080 }, trail, { 882, 1040, 260, 34 } },
         { "exposcope, left task bar", { 60, 0, 1920, 1080 }, expo, { 342, 1040, 260, 34 } },
-        { "top and right ignored", { 0, 500, 100, 1040 }, expo, { 282, 1000, 260, 34 } },
+        // A task bar at the top: a bar never rises above the area's top.
+        { "area lower than a bar, under a top task bar", { 0, 40, 800, 70 }, sky,
+          { 540, 40, 260, 34 } },
         // A failed work-area query leaves all zero: the bar goes to y = 0, x = margin + slot.
         { "failed query", { 0, 0, 0, 0 }, trail, { 822, 0, 260, 34 } },
-        { "area lower than a bar", { 0, 0, 800, 30 }, sky, { 548, 0, 260, 34 } },
-        // Not held inside the work area: a narrow display leaves the bar outside.
-        { "narrow display", { 0, 0, 640, 480 }, trail, { 822, 440, 260, 34 } },
+        { "area lower than a bar", { 0, 0, 800, 30 }, sky, { 540, 0, 260, 34 } },
+        // Held inside the work area: a slot past the right edge stands at that edge.
+        { "800 wide, skyclock", { 0, 0, 800, 600 }, sky, { 540, 560, 260, 34 } },
+        { "800 wide, exposcope fits", { 0, 0, 800, 600 }, expo, { 282, 560, 260, 34 } },
+        { "narrow display", { 0, 0, 640, 480 }, trail, { 380, 440, 260, 34 } },
+        { "second screen, narrow", { 1920, 0, 2720, 600 }, trail, { 2460, 560, 260, 34 } },
+        { "area narrower than a bar", { 100, 0, 300, 600 }, sky, { 100, 560, 260, 34 } },
         { "slot 0", { 0, 0, 800, 600 }, DockConstants {}, { 12, 560, 260, 34 } },
         { "negative origin", { -1280, 0, 0, 1024 }, expo, { -998, 984, 260, 34 } },
     };

@@ -117,3 +117,93 @@ TEST(Drags, PointerAnchoredPutsThePressSpotUnderThePointer)
     EXPECT_EQ(pointer_anchored_drag({ 900, 300 }, { 120, 10 }), QPoint(780, 290));
     EXPECT_EQ(pointer_anchored_drag({ 5, 5 }, { 120, 10 }), QPoint(-115, -5));
 }
+
+TEST(DropdownPopupIn, BelowAboveOrShortenedInsideTheArea)
+{
+    // Rows of 20 pixels with a 1-pixel edge: eight rows are 162 pixels, 21 rows 282 (the 280 cap).
+    struct Case
+    {
+        const char *name;
+        QRect control;
+        int choices;
+        QRect area;
+        QRect popup;
+    } const cases[] = {
+        { "room below", { 100, 200, 150, 26 }, 8, { 0, 0, 800, 600 }, { 100, 226, 150, 162 } },
+        { "near the bottom: above", { 100, 500, 150, 26 }, 8, { 0, 0, 800, 600 },
+          { 100, 338, 150, 162 } },
+        { "long list at 800 x 600: above", { 100, 300, 150, 26 }, 21, { 0, 0, 800, 600 },
+          { 100, 18, 150, 282 } },
+        { "neither side: the larger, whole rows", { 100, 250, 150, 26 }, 21, { 0, 0, 800, 480 },
+          { 100, 8, 150, 242 } },
+        { "neither side: below is larger", { 100, 100, 150, 26 }, 21, { 0, 0, 800, 300 },
+          { 100, 126, 150, 162 } },
+        { "less than a row of room", { 100, 205, 150, 26 }, 8, { 0, 200, 800, 40 },
+          { 100, 231, 150, 9 } },
+        { "past the right edge", { 700, 100, 150, 26 }, 3, { 0, 0, 800, 600 },
+          { 650, 126, 150, 62 } },
+        { "second screen, bottom right", { 3150, 990, 100, 20 }, 8, { 1920, 0, 1280, 1024 },
+          { 3100, 828, 100, 162 } },
+        { "screen left of the primary", { -300, 60, 150, 26 }, 8, { -1280, 56, 1280, 968 },
+          { -300, 86, 150, 162 } },
+        { "no area: under the control", { 100, 590, 150, 26 }, 8, QRect(), { 100, 616, 150, 162 } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect popup = dropdown_popup_in(c.control, c.choices, 20, 0, 1, c.area);
+        EXPECT_EQ(popup, c.popup);
+        if (!c.area.isEmpty()) {
+            EXPECT_TRUE(c.area.contains(popup));
+            EXPECT_FALSE(popup.intersects(c.control));
+        }
+    }
+}
+
+TEST(FitInWorkArea, MovesInFirstAndScrollsOnlyWhatIsTooLarge)
+{
+    // Scroll bars 12 pixels thick.
+    struct Case
+    {
+        const char *name;
+        QRect wanted;
+        QRect area;
+        QRect fitted;
+        bool scroll_x, scroll_y;
+    } const cases[] = {
+        { "inside already", { 190, 190, 420, 220 }, { 0, 0, 800, 600 }, { 190, 190, 420, 220 },
+          false, false },
+        { "exactly the area", { 0, 0, 800, 600 }, { 0, 0, 800, 600 }, { 0, 0, 800, 600 }, false,
+          false },
+        { "fits, moved in from the top right", { 700, -10, 420, 220 }, { 0, 0, 800, 600 },
+          { 380, 0, 420, 220 }, false, false },
+        // exposcope centred on the screen: 489 x 897 at y = -149 and y = -65.
+        { "tall at 800 x 600", { 155, -149, 489, 897 }, { 0, 0, 800, 600 }, { 149, 0, 501, 600 },
+          false, true },
+        { "tall at 1366 x 768 under a top panel", { 438, -65, 489, 897 }, { 0, 27, 1366, 741 },
+          { 432, 27, 501, 741 }, false, true },
+        { "fits the height of a second screen's area", { 2260, 22, 600, 980 },
+          { 1920, 0, 1280, 984 }, { 2260, 4, 600, 980 }, false, false },
+        { "screen left of the primary, below a panel", { -1100, 0, 600, 980 },
+          { -1280, 56, 1280, 984 }, { -1100, 56, 600, 980 }, false, false },
+        { "tall on a screen right of the primary", { 2100, -100, 600, 1300 },
+          { 1920, 0, 1280, 1024 }, { 2094, 0, 612, 1024 }, false, true },
+        { "wide only", { 0, 0, 900, 200 }, { 0, 0, 800, 600 }, { 0, 0, 800, 212 }, true, false },
+        { "wide and tall", { -50, -50, 900, 700 }, { 0, 0, 800, 600 }, { 0, 0, 800, 600 }, true,
+          true },
+        { "the bar across makes it too tall", { 0, 0, 900, 595 }, { 0, 0, 800, 600 },
+          { 0, 0, 800, 600 }, true, true },
+        { "tall with a bar still fitting across", { 0, 0, 780, 700 }, { 0, 0, 800, 600 },
+          { 0, 0, 792, 600 }, false, true },
+        { "no work area", { 10, -20, 300, 300 }, QRect(), { 10, -20, 300, 300 }, false, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowFit fit = fit_in_work_area(c.wanted, c.area, 12);
+        EXPECT_EQ(fit.rect, c.fitted);
+        EXPECT_EQ(fit.scroll_x, c.scroll_x);
+        EXPECT_EQ(fit.scroll_y, c.scroll_y);
+        if (!c.area.isEmpty()) {
+            EXPECT_TRUE(c.area.contains(fit.rect));
+        }
+    }
+}
