@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -182,6 +183,8 @@ void ControlWindow::_build_ui()
     // The glyphs say little to an assistive tool: it hears what they do instead.
     btn_toggle->setAccessibleName(toggle_button_name(false));
     btn_close->setAccessibleName(QStringLiteral("Close"));
+    for (QPushButton *button : { btn_toggle, btn_close })
+        button->installEventFilter(this);
     connect(btn_toggle, &QPushButton::clicked, this, &ControlWindow::toggle_collapse);
     connect(btn_close, &QPushButton::clicked, qApp, &QApplication::quit);
     title_layout->addWidget(lbl_title);
@@ -291,6 +294,14 @@ void ControlWindow::bring_to_front()
 
 bool ControlWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // Return and the keypad's Enter press a focused title button, as Space does.
+    if ((watched == btn_toggle || watched == btn_close) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            static_cast<QPushButton *>(watched)->animateClick();
+            return true;
+        }
+    }
     if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress && !isActiveWindow())
         activateWindow();
     return QWidget::eventFilter(watched, event);

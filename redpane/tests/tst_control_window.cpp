@@ -112,6 +112,8 @@ private slots:
     void keyboard_focus_starts_on_a_slider_and_shows_red();
     void sliders_carry_their_labels_as_names();
     void title_buttons_are_named_for_what_they_do();
+    void keys_press_a_focused_title_button_data();
+    void keys_press_a_focused_title_button();
     void second_instance_hands_over();
     void socket_left_by_a_killed_instance_is_taken_over();
     void no_screen_means_no_write();
@@ -452,6 +454,33 @@ void TestControlWindow::title_buttons_are_named_for_what_they_do()
             accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     }
     QVERIFY(!w->collapsed);
+}
+
+void TestControlWindow::keys_press_a_focused_title_button_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+}
+
+void TestControlWindow::keys_press_a_focused_title_button()
+{
+    QFETCH(int, key);
+    Redpane rp;
+    rp.start();
+    ControlWindow *w = rp.win.get();
+    activate(w);
+    w->btn_toggle->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w->btn_toggle, Qt::Key(key));
+    QTRY_VERIFY(w->collapsed);
+    QTest::keyClick(w->btn_toggle, Qt::Key(key));
+    QTRY_VERIFY(!w->collapsed);
+
+    w->btn_close->setFocus(Qt::TabFocusReason);
+    QSignalSpy clicked(w->btn_close, &QPushButton::clicked);
+    QTest::keyClick(w->btn_close, Qt::Key(key));
+    QTRY_COMPARE(clicked.count(), 1);
 }
 
 static QString test_instance_key()
