@@ -33,10 +33,15 @@ PRESS_KEYS = ("Return", "KP_Enter", "space")
 TOUR_LIMIT = 80  # Tab presses before a focus cycle counts as endless
 
 
-def screenshot(env):
-    """(width, height, RGB bytes) of the whole screen."""
-    data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=env,
-                          capture_output=True, check=True).stdout
+def screenshot(env, rect, margin=0):
+    """The screen's pixels in `rect` grown by `margin` on every side (cut at the screen's
+    edge): (x, y, width, height, RGB bytes)."""
+    x, y, w, h = rect
+    x0, y0 = max(0, x - margin), max(0, y - margin)
+    w, h = x + w + margin - x0, y + h + margin - y0
+    data = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x0, y0),
+                           "-depth", "8", "ppm:-"], env=env, capture_output=True,
+                          check=True).stdout
     fields, pos = [], 0
     while len(fields) < 4:
         while data[pos:pos + 1].isspace():
@@ -45,15 +50,20 @@ def screenshot(env):
         while not data[pos:pos + 1].isspace():
             pos += 1
         fields.append(data[start:pos])
-    return int(fields[1]), int(fields[2]), data[pos + 1:]
+    return x0, y0, int(fields[1]), int(fields[2]), data[pos + 1:]
 
 
-def ring(shot, rect, outside=4, inside=3):
-    """(sum of red, count of bright-red pixels) in the band around `rect`: from `outside` pixels
-    beyond its edge to `inside` pixels within it. Only reddish pixels (green and blue at most
-    100) count towards the sum; bright red is red from 150 up."""
-    width, height, rgb = shot
+OUTSIDE, INSIDE = 4, 3  # the band around a control where its focus mark is looked for
+
+
+def ring(shot, rect, outside=OUTSIDE, inside=INSIDE):
+    """(sum of red, count of bright-red pixels) in the band around `rect` (screen coordinates)
+    in a screenshot: from `outside` pixels beyond its edge to `inside` pixels within it. Only
+    reddish pixels (green and blue at most 100) count towards the sum; bright red is red from
+    150 up."""
+    sx, sy, width, height, rgb = shot
     x, y, w, h = rect
+    x, y = x - sx, y - sy
     x0, y0 = max(0, x - outside), max(0, y - outside)
     x1, y1 = min(width, x + w + outside), min(height, y + h + outside)
     ix0, iy0, ix1, iy1 = x + inside, y + inside, x + w - inside, y + h - inside
@@ -71,6 +81,11 @@ def ring(shot, rect, outside=4, inside=3):
                 if r >= 150:
                     bright += 1
     return total, bright
+
+
+def around(env, rect):
+    """ring() of a fresh screenshot of the control's surroundings."""
+    return ring(screenshot(env, rect, OUTSIDE), rect)
 
 
 def inside(rect, area):
@@ -175,8 +190,9 @@ class ScreenRun:
 
         def on_screen():
             rect = a11y.extents(node)
-            visible = inside(rect, self.window_rect()) and inside(rect, self.work_area)
-            return visible and ring(screenshot(self.env), rect, 0, 10 ** 6)[1] > 0
+            if not (inside(rect, self.window_rect()) and inside(rect, self.work_area)):
+                return False
+            return ring(screenshot(self.env, rect), rect, 0, 10 ** 6)[1] > 0
 
         reached = on_screen()
         turns = 0
@@ -213,10 +229,6 @@ class ScreenRun:
             if time.monotonic() > end:
                 return None
             time.sleep(0.05)
-
-    def _measure(self, node, shot):
-        rect = a11y.extents(node)
-        return rect, ring(shot, rect)
 
     def keyboard_tour(self, buttons, last, first_key_wait=0.3):
         """Tabs once around the focus cycle, checking every stop, then reaches and presses each
@@ -292,17 +304,17 @@ class ScreenRun:
                    % (number, a11y.describe(node), rect))
         # The mark may take a paint to show: look a few times.
         best = (0, 0)
-        for _ in range(6):
-            time.sleep(0.08)
-            best = max(best, self._measure(node, screenshot(self.env))[1])
+        for attempt in range(3):
+            time.sleep(0.05 + 0.1 * attempt)
+            best = max(best, around(self.env, rect))
             if best[1] >= 0.6 * 2 * (rect[2] + rect[3]):
                 break
         self._marks[number] = [node, rect, best, None]
 
     def _check_unfocused(self, node, number):
-        time.sleep(0.15)
+        time.sleep(0.05)
         entry = self._marks[number]
-        entry[3] = ring(screenshot(self.env), a11y.extents(node))
+        entry[3] = around(self.env, a11y.extents(node))
 
     def _marks_report(self):
         for number, (node, rect, focused, unfocused) in sorted(self._marks.items()):
