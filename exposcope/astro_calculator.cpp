@@ -146,8 +146,8 @@ void AstroCalculator::_show_main()
     _filter_toggle();
 
     night::process_pending_layout(this);
-    setFixedSize(sizeHint());
-    night::_center_window(this);
+    // Fixed at its size, centred; inside the work area, scrolling where the screen is too low.
+    night::center_in_work_area(this, sizeHint(), true);
 }
 
 void AstroCalculator::_create_widgets(QWidget *parent)

@@ -80,9 +80,9 @@ QVBoxLayout *box_column(QWidget *box, int left, int top, int right, int bottom)
     return column;
 }
 
-// A box with its caption centred on the top edge, drawn by hand so it is never anything but
-// black and "red": the main box with a 2-pixel ring through the caption's middle, the inner ones
-// with no border at all.
+// A box with its caption centred at the top, drawn by hand so it is never anything but black and
+// "red": the main box with a 2-pixel ring around the whole box, the caption inside it, the inner
+// ones with no border at all.
 class CaptionedBox : public QWidget
 {
 public:
@@ -95,7 +95,7 @@ public:
         _caption->setFont(font);
         _caption->setContentsMargins(4, 0, 4, 0);
         _caption->adjustSize();
-        setContentsMargins(ring_width, _caption->height(), ring_width, ring_width);
+        setContentsMargins(ring_width, ring_width + _caption->height(), ring_width, ring_width);
     }
 
 protected:
@@ -105,8 +105,7 @@ protected:
         painter.fillRect(rect(), Qt::black);
         if (_ring_width <= 0)
             return;
-        const int top = _caption->height() / 2;
-        const QRect ring(0, top, width(), height() - top);
+        const QRect ring = rect();
         painter.fillRect(ring, QColor(255, 0, 0));
         painter.fillRect(ring.adjusted(_ring_width, _ring_width, -_ring_width, -_ring_width),
                          Qt::black);
@@ -114,7 +113,7 @@ protected:
 
     void resizeEvent(QResizeEvent *) override
     {
-        _caption->move((width() - _caption->width()) / 2, 0);
+        _caption->move((width() - _caption->width()) / 2, _ring_width);
         _caption->raise();
     }
 
@@ -211,6 +210,13 @@ UTCApp::UTCApp(QWidget *root_window, SkyclockEnvironment environment)
     for (QLineEdit *field :
          { lat_deg, lat_min, lat_sec, lat_dir_entry, lon_deg, lon_min, lon_sec, lon_dir_entry })
         connect(field, &QLineEdit::returnPressed, this, &UTCApp::update_astro_data);
+    // The six buttons follow the eight fields in the Tab order, in reading order.
+    QWidget *before = lon_dir_entry;
+    for (QWidget *button :
+         { start_button, pause_button, reset_button, fetch_button, save_button, units_btn }) {
+        QWidget::setTabOrder(before, button);
+        before = button;
+    }
 
     clock_job = new QTimer(this);
     clock_job->setSingleShot(true);
@@ -653,9 +659,8 @@ void start_main(QWidget *root, UTCApp *app)
     night::process_pending_layout(root);
     const QSize wanted
             = root->sizeHint().expandedTo(root->minimumSize()).boundedTo(root->maximumSize());
-    root->resize(wanted);
-    const QSize screen = night::screen_size_of(root);
-    root->move(velmora::centered_on_screen(screen, wanted).topLeft());
+    // Centred; inside the work area, scrolling where the screen is too low for it.
+    night::center_in_work_area(root, wanted, false);
     root->show();
     auto *key = new QShortcut(QKeySequence(QStringLiteral("Ctrl+M")), root);
     QObject::connect(key, &QShortcut::activated, app,

@@ -19,7 +19,7 @@ inline constexpr night::LookOptions LOOK { night::BLACK,
                                            night::PURE_RED,
                                            night::SELECT_BG,
                                            night::PURE_RED,
-                                           night::EntryLook::FocusDims,
+                                           night::EntryLook::BlankWhenDisabled,
                                            false,
                                            false,
                                            0 };

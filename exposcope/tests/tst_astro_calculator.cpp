@@ -9,6 +9,7 @@
 #include "ui/custom_dropdown.h"
 #include "ui/dock.h"
 #include "ui/night_style.h"
+#include "ui/observable_text.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -30,6 +31,8 @@
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 #include <deque>
 #include <functional>
@@ -265,13 +268,17 @@ void TestAstroCalculator::starts_hidden_and_builds_the_form_after_the_splash()
     for (QLabel *result : app.result_labels)
         QVERIFY(result->text().isEmpty());
 
-    // Its own size, fixed, centred (a window taller than the screen goes above its top).
-    QCOMPARE(app.size(), app.sizeHint());
+    // Its own size, fixed, centred, held inside the work area: taller than the area, it takes
+    // the area's height (its content scrolls) at the area's top.
+    const QRect area = app.screen()->availableGeometry();
+    QCOMPARE(app.size(), app.sizeHint().boundedTo(area.size()));
     QCOMPARE(app.minimumSize(), app.maximumSize());
+    QVERIFY(area.contains(app.geometry()));
     const QSize screen = app.screen()->size();
     const auto half = [](int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); };
     QCOMPARE(app.pos(),
-             QPoint(half(screen.width() - app.width()), half(screen.height() - app.height())));
+             QPoint(half(screen.width() - app.width()),
+                    std::max(area.top(), half(screen.height() - app.sizeHint().height()))));
 }
 
 void TestAstroCalculator::enable_rules_data()
@@ -350,13 +357,13 @@ void TestAstroCalculator::dropdowns_pick_and_show_any_text()
     QVERIFY(!app->filter_entry->isEnabled());
     QCOMPARE(app->filter_bw.get(), QStringLiteral("7"));
 
-    // The seeing list: 21 texts, as wide as the control, 280 pixels high.
+    // The seeing list: 21 texts, as wide as the control, 280 pixels of rows in a 1-pixel edge.
     night::CustomDropdown *seeing = app->seeing_dropdown;
     QCOMPARE(seeing->choices().size(), 21);
     QCOMPARE(seeing->choices().first(), QStringLiteral("Unknown"));
     QCOMPARE(seeing->choices().last(), QStringLiteral("10.0"));
     QTest::mouseClick(seeing->arrow_label(), Qt::LeftButton);
-    QCOMPARE(seeing->popup()->size(), QSize(seeing->width(), 280));
+    QCOMPARE(seeing->popup()->size(), QSize(seeing->width(), 282));
     QTest::mouseClick(seeing->arrow_label(), Qt::LeftButton);
     QVERIFY(!seeing->is_open());
 
@@ -436,7 +443,11 @@ void TestAstroCalculator::form_fields_carry_their_labels()
     for (std::size_t i = 0; i < FIELD_COUNT; ++i) {
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(controls[int(i)]);
         QVERIFY(a);
-        QCOMPARE(a->text(QAccessible::Name), QString::fromUtf8(FORM_LABELS[i]));
+        // A drop-down's name carries its value after the label ("Camera Type: Monochrome").
+        QString name = QString::fromUtf8(FORM_LABELS[i]);
+        if (auto *dropdown = qobject_cast<night::CustomDropdown *>(controls[int(i)]))
+            name += QLatin1Char(' ') + dropdown->variable()->get();
+        QCOMPARE(a->text(QAccessible::Name), name);
     }
     QCOMPARE(QAccessible::queryAccessibleInterface(app->out_entry)->text(QAccessible::Name),
              QStringLiteral("Output File:"));

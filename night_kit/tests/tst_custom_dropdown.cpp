@@ -6,10 +6,13 @@
 #include "ui/observable_text.h"
 #include "widget_fixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QMouseEvent>
 #include <QWindow>
 
@@ -86,8 +89,12 @@ private slots:
     void keyboard_opens_moves_and_picks();
     void release_without_a_row_picks_nothing();
     void value_outside_the_choices_is_shown_unchanged();
-    void escape_data();
-    void escape();
+    void escape_and_tab_data();
+    void escape_and_tab();
+    void opens_on_the_value_with_its_edge_and_scroll_bar();
+    void near_the_bottom_the_list_opens_upwards();
+    void focus_mark();
+    void accessible_as_a_combo_box();
     void press_on_the_control_while_open_data();
     void press_on_the_control_while_open();
     void focus_going_to_another_program_closes();
@@ -103,14 +110,15 @@ void tst_CustomDropdown::popup_geometry_data()
 
     const auto T = MODAL;
     const auto E = PLAIN;
-    QTest::newRow("trailstop eight sensors, narrow control") << T << 200 << 8 << QSize(260, 176);
-    QTest::newRow("trailstop wide control") << T << 320 << 8 << QSize(320, 176);
-    QTest::newRow("trailstop one choice") << T << 200 << 1 << QSize(260, 24);
-    QTest::newRow("trailstop no choice") << T << 200 << 0 << QSize(260, 24);
-    QTest::newRow("exposcope one choice") << E << 150 << 1 << QSize(150, 24);
-    QTest::newRow("exposcope no choice") << E << 150 << 0 << QSize(150, 24);
-    QTest::newRow("exposcope nine") << E << 150 << 9 << QSize(150, 180);
-    QTest::newRow("exposcope seeing, 21") << E << 150 << 21 << QSize(150, 280);
+    // The rows, held within 24 .. 280 pixels, and the 1-pixel outline above and below them.
+    QTest::newRow("trailstop eight sensors, narrow control") << T << 200 << 8 << QSize(260, 178);
+    QTest::newRow("trailstop wide control") << T << 320 << 8 << QSize(320, 178);
+    QTest::newRow("trailstop one choice") << T << 200 << 1 << QSize(260, 26);
+    QTest::newRow("trailstop no choice") << T << 200 << 0 << QSize(260, 26);
+    QTest::newRow("exposcope one choice") << E << 150 << 1 << QSize(150, 26);
+    QTest::newRow("exposcope no choice") << E << 150 << 0 << QSize(150, 26);
+    QTest::newRow("exposcope nine") << E << 150 << 9 << QSize(150, 182);
+    QTest::newRow("exposcope seeing, 21") << E << 150 << 21 << QSize(150, 282);
 }
 
 void tst_CustomDropdown::popup_geometry()
@@ -138,7 +146,8 @@ void tst_CustomDropdown::press_and_release_on_a_row_picks_it()
     form.dropdown->toggle();
     QListWidget *list = form.dropdown->list();
     QVERIFY(list);
-    QVERIFY(list->selectedItems().isEmpty()); // opens with nothing selected
+    QCOMPARE(list->selectedItems().size(), 1); // opens on the value shown
+    QCOMPARE(list->selectedItems().first()->text(), SENSORS[0]);
     QTest::mousePress(list->viewport(), Qt::LeftButton, {}, row_centre(list, 3));
     QVERIFY(form.dropdown->is_open()); // the press alone picks nothing
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, row_centre(list, 3));
@@ -189,6 +198,7 @@ void tst_CustomDropdown::keyboard_opens_moves_and_picks()
     QVERIFY(form.dropdown->is_open());
     QListWidget *list = form.dropdown->list();
     QTRY_VERIFY(list->hasFocus());
+    // From the value shown, the first row: three down, one up.
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Up);
@@ -196,7 +206,7 @@ void tst_CustomDropdown::keyboard_opens_moves_and_picks()
     QCOMPARE(form.value.get(), SENSORS[0]);
     QTest::keyClick(list, Qt::Key_Return);
     QVERIFY(!form.dropdown->is_open());
-    QCOMPARE(form.value.get(), SENSORS[1]);
+    QCOMPARE(form.value.get(), SENSORS[2]);
     // The keyboard is back on the control, which opens again.
     QTRY_VERIFY(form.dropdown->hasFocus());
     QTest::keyClick(form.dropdown, Qt::Key_Space);
@@ -231,24 +241,156 @@ void tst_CustomDropdown::value_outside_the_choices_is_shown_unchanged()
     QVERIFY(list->selectedItems().isEmpty());
 }
 
-void tst_CustomDropdown::escape_data()
+void tst_CustomDropdown::escape_and_tab_data()
 {
     QTest::addColumn<const DropdownOptions *>("options");
-    QTest::addColumn<bool>("closes");
-    QTest::newRow("trailstop") << MODAL << true;
-    QTest::newRow("exposcope") << PLAIN << false;
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("focus"); // where the keyboard goes: the control, after, before
+    QTest::newRow("trailstop, Escape") << MODAL << int(Qt::Key_Escape) << "control";
+    QTest::newRow("exposcope, Escape") << PLAIN << int(Qt::Key_Escape) << "control";
+    QTest::newRow("trailstop, Tab") << MODAL << int(Qt::Key_Tab) << "after";
+    QTest::newRow("exposcope, Tab") << PLAIN << int(Qt::Key_Tab) << "after";
+    QTest::newRow("exposcope, Shift+Tab") << PLAIN << int(Qt::Key_Backtab) << "before";
 }
 
-void tst_CustomDropdown::escape()
+// Escape closes the list without a pick, keeping the keyboard on the control; Tab and Shift+Tab
+// close it and go on to the next or the previous control. A row moved to is not picked.
+void tst_CustomDropdown::escape_and_tab()
 {
     QFETCH(const DropdownOptions *, options);
-    QFETCH(bool, closes);
-    Form form(options, SENSORS);
-    QSignalSpy written(&form.value, &ObservableText::written);
-    form.dropdown->open();
-    QTest::keyClick(form.dropdown->list(), Qt::Key_Escape);
-    QCOMPARE(form.dropdown->is_open(), !closes);
+    QFETCH(int, key);
+    QFETCH(QString, focus);
+    ObservableText value(SENSORS[0]);
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *before = new QLineEdit(&window);
+    auto *dropdown = new CustomDropdown(&window, &value, SENSORS, *options, 26);
+    auto *after = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(dropdown);
+    layout->addWidget(after);
+    window.show();
+    window.activateWindow();
+    QVERIFY(velmora::night::test::wait_active(&window));
+    dropdown->setFocus(Qt::TabFocusReason);
+    QSignalSpy written(&value, &ObservableText::written);
+    QTest::keyClick(dropdown, Qt::Key_Space);
+    QVERIFY(dropdown->is_open());
+    QTRY_VERIFY(dropdown->list()->hasFocus());
+    QTest::keyClick(dropdown->list(), Qt::Key_Down);
+    QTest::keyClick(dropdown->list(), Qt::Key(key),
+                    key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    QVERIFY(!dropdown->is_open());
     QCOMPARE(written.count(), 0);
+    QCOMPARE(value.get(), SENSORS[0]);
+    QWidget *expected = focus == QLatin1String("control") ? static_cast<QWidget *>(dropdown)
+            : focus == QLatin1String("after")             ? after
+                                                          : before;
+    QTRY_COMPARE(QApplication::focusWidget(), expected);
+}
+
+// The list opens on the value shown: its row current, selected and in view, below rows that do
+// not fit; a scroll bar tells that rows lie beyond the list's end, and a 1-pixel outline in the
+// text colour gives the list its edge. The signal comes with the open list.
+void tst_CustomDropdown::opens_on_the_value_with_its_edge_and_scroll_bar()
+{
+    QStringList seeing { QStringLiteral("Unknown") };
+    for (int i = 0; i < 20; ++i)
+        seeing << QString::number(0.5 * (i + 1), 'f', 1);
+    Form form(PLAIN, seeing, 150, QStringLiteral("9.0"));
+    QSignalSpy opened(form.dropdown, &CustomDropdown::popup_opened);
+    form.dropdown->open_list();
+    QCOMPARE(opened.count(), 1);
+    QListWidget *list = form.dropdown->list();
+    QCOMPARE(list->currentRow(), 18);
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(list->selectedItems().first()->text(), QStringLiteral("9.0"));
+    QTRY_VERIFY(list->viewport()->rect().contains(list->visualItemRect(list->item(18))));
+    QVERIFY(list->verticalScrollBar()->isVisible());
+    QVERIFY(list->verticalScrollBar()->value() > 0);
+
+    QWidget *popup = form.dropdown->popup();
+    QVERIFY(velmora::night::test::wait_exposed(popup));
+    const QImage shot = popup->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor text(PLAIN->text);
+    for (const QPoint &p : { QPoint(0, 0), QPoint(shot.width() / 2, 0),
+                             QPoint(0, shot.height() / 2), QPoint(shot.width() - 1, 5),
+                             QPoint(shot.width() / 2, shot.height() - 1) })
+        QCOMPARE(shot.pixelColor(p), text);
+    QCOMPARE(velmora::night::test::bright_pixels(shot), 0);
+
+    // A list whose rows all fit shows no scroll bar.
+    form.dropdown->close_list();
+    Form few(PLAIN, { "a", "b", "c" }, 150, QStringLiteral("c"));
+    few.dropdown->open_list();
+    QCOMPARE(few.dropdown->list()->currentRow(), 2);
+    QVERIFY(!few.dropdown->list()->verticalScrollBar()->isVisible());
+}
+
+// A control near the bottom of the screen opens its list upwards, inside the screen.
+void tst_CustomDropdown::near_the_bottom_the_list_opens_upwards()
+{
+    Form form(PLAIN, SENSORS, 150);
+    form.window->move(40, 600 - form.window->height() - 10);
+    const QRect control(form.dropdown->mapToGlobal(QPoint(0, 0)), form.dropdown->size());
+    form.dropdown->open_list();
+    const QRect popup = form.dropdown->popup()->geometry();
+    QCOMPARE(popup.bottom(), control.top() - 1);
+    QCOMPARE(popup.height(), 8 * PLAIN->row_height + 2);
+    QVERIFY(QRect(0, 0, 800, 600).contains(popup));
+}
+
+// The focus mark: the control's outline twice as thick, also under its labels' edges.
+void tst_CustomDropdown::focus_mark()
+{
+    for (const DropdownOptions *options : { MODAL, PLAIN }) {
+        Form form(options, SENSORS);
+        auto *other = new QLineEdit(form.window.get());
+        form.window->layout()->addWidget(other);
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+        const QImage off = form.dropdown->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        form.dropdown->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(form.dropdown->hasFocus());
+        const QImage on = form.dropdown->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb text = QColor(options->text).rgb();
+        int ring = 0;
+        int marked = 0;
+        for (int x = 1; x < on.width() - 1; ++x) {
+            for (const int y : { 1, on.height() - 2 }) {
+                ++ring;
+                marked += on.pixel(x, y) == text && off.pixel(x, y) != text ? 1 : 0;
+            }
+        }
+        for (int y = 1; y < on.height() - 1; ++y) {
+            for (const int x : { 1, on.width() - 2 }) {
+                ++ring;
+                marked += on.pixel(x, y) == text && off.pixel(x, y) != text ? 1 : 0;
+            }
+        }
+        QCOMPARE(marked, ring);
+        QCOMPARE(velmora::night::test::bright_pixels(on), 0);
+    }
+}
+
+// Assistive tools meet a combo box named after its label with the value it shows, which follows
+// every pick.
+void tst_CustomDropdown::accessible_as_a_combo_box()
+{
+    Form form(PLAIN, SENSORS);
+    form.dropdown->setAccessibleName(QStringLiteral("Camera Sensor:"));
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(form.dropdown);
+    QVERIFY(a);
+    QCOMPARE(a->role(), QAccessible::ComboBox);
+    QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Camera Sensor: Full Frame (1.0)"));
+    QCOMPARE(a->text(QAccessible::Value), SENSORS[0]);
+    form.value.set(SENSORS[3]);
+    QCOMPARE(a->text(QAccessible::Value), SENSORS[3]);
+    QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Camera Sensor: APS-H (1.3)"));
+    QVERIFY(a->actionInterface());
+    QVERIFY(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    a->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+    QVERIFY(form.dropdown->is_open());
 }
 
 void tst_CustomDropdown::press_on_the_control_while_open_data()

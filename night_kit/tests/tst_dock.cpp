@@ -102,9 +102,10 @@ void TestDock::docking_places_the_bar_data()
 {
     QTest::addColumn<int>("program");
     QTest::addColumn<int>("left");
-    // The offscreen screen: work area 0, 0, 800, 600, so every bar at y = 600 - 34 - 6.
-    QTest::newRow("skyclock") << 0 << 548;
-    QTest::newRow("trailstop") << 1 << 822;
+    // The offscreen screen: work area 0, 0, 800, 600, so every bar at y = 600 - 34 - 6; a slot
+    // past the right edge (548 and 822) stands at it, 800 - 260.
+    QTest::newRow("skyclock") << 0 << 540;
+    QTest::newRow("trailstop") << 1 << 540;
     QTest::newRow("exposcope") << 2 << 282;
 }
 

@@ -322,26 +322,29 @@ private slots:
 
     void centring_with_floor_halves_data()
     {
-        // Qt's offscreen platform has one 800 x 600 screen.
+        // Qt's offscreen platform has one 800 x 600 screen, its work area the whole of it.
         QTest::addColumn<QSize>("size");
-        QTest::addColumn<QPoint>("pos");
-        QTest::newRow("420 x 220") << QSize(420, 220) << QPoint(190, 190);
-        QTest::newRow("odd") << QSize(421, 221) << QPoint(189, 189);
-        QTest::newRow("one pixel wider") << QSize(801, 600) << QPoint(-1, 0);
-        QTest::newRow("taller") << QSize(300, 605) << QPoint(250, -3);
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("420 x 220") << QSize(420, 220) << QRect(190, 190, 420, 220);
+        QTest::newRow("odd") << QSize(421, 221) << QRect(189, 189, 421, 221);
+        QTest::newRow("the screen's size") << QSize(800, 600) << QRect(0, 0, 800, 600);
+        // Larger than the work area: cut to it, never outside (x would be -1, y -3).
+        QTest::newRow("one pixel wider") << QSize(801, 600) << QRect(0, 0, 800, 600);
+        QTest::newRow("taller") << QSize(300, 605) << QRect(250, 0, 300, 600);
     }
 
     void centring_with_floor_halves()
     {
         QFETCH(QSize, size);
-        QFETCH(QPoint, pos);
+        QFETCH(QRect, placed);
         QWidget a;
         center_on_screen(&a, size.width(), size.height());
-        QCOMPARE(a.geometry(), QRect(pos, size));
+        QCOMPARE(a.geometry(), placed);
+        QCOMPARE(a.minimumSize(), a.maximumSize());
         QWidget b;
         b.resize(size);
         _center_window(&b);
-        QCOMPARE(b.geometry(), QRect(pos, size));
+        QCOMPARE(b.geometry(), placed);
     }
 
     void center_to_widget()
@@ -351,7 +354,7 @@ private slots:
 
         QWidget bare; // neither shown nor sized, no layout: 800 x 600
         _center_to_widget(&bare, &splash);
-        QCOMPARE(bare.geometry(), QRect(0, 110, 800, 600)); // x would be -60
+        QCOMPARE(bare.geometry(), QRect(0, 0, 800, 600)); // held in: x would be -60, y 110
 
         QWidget requested; // its layout asks for a size
         auto *filler = new QWidget(&requested);
@@ -365,7 +368,7 @@ private slots:
         QWidget sized;
         sized.resize(600, 800);
         _center_to_widget(&sized, &splash);
-        QCOMPARE(sized.geometry(), QRect(40, 10, 600, 800));
+        QCOMPARE(sized.geometry(), QRect(40, 0, 600, 600)); // cut to the work area
     }
 
     void frame_built_into_a_shown_window_is_sized_and_centred()

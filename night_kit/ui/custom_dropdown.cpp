@@ -1,9 +1,13 @@
 #include "custom_dropdown.h"
 
+#include "content_scroll.h"
 #include "core/geometry.h"
+#include "night_access.h"
 #include "observable_text.h"
 #include "palette.h"
+#include "window_place.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QGridLayout>
@@ -22,16 +26,33 @@ namespace {
 
 // The pop-up's list: picks on the release of button 1, after its own press and drag handling
 // has selected the row under the pointer, and on Return; the arrow keys move the selection.
+// Escape closes it without a pick; Tab and Backtab close it and move the focus on from the
+// control.
 class PopupList : public QListWidget
 {
 public:
-    PopupList(QWidget *parent, std::function<void()> on_pick, std::function<void()> on_escape)
+    PopupList(QWidget *parent, std::function<void()> on_pick, std::function<void()> on_escape,
+              std::function<void(bool)> on_tab)
         : QListWidget(parent)
         , _on_release(std::move(on_pick))
         , _on_escape(std::move(on_escape))
+        , _on_tab(std::move(on_tab))
     { }
 
 protected:
+    bool event(QEvent *event) override
+    {
+        // Tab never reaches keyPressEvent of an item view that handles it itself.
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+                _on_tab(key == Qt::Key_Tab);
+                return true;
+            }
+        }
+        return QListWidget::event(event);
+    }
+
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         QListWidget::mouseReleaseEvent(event);
@@ -40,7 +61,7 @@ protected:
     }
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (event->key() == Qt::Key_Escape && _on_escape) {
+        if (event->key() == Qt::Key_Escape) {
             _on_escape();
             return;
         }
@@ -61,7 +82,14 @@ protected:
 private:
     std::function<void()> _on_release;
     std::function<void()> _on_escape;
+    std::function<void(bool)> _on_tab;
 };
+
+// The width of the outline with and without the focus: the focus mark doubles it.
+inline constexpr int RING = 1;
+inline constexpr int FOCUS_RING = 2;
+// The pop-up's outline in the text colour.
+inline constexpr int POPUP_EDGE = 1;
 
 QString colours_sheet(const DropdownOptions &options)
 {
@@ -113,6 +141,15 @@ CustomDropdown::CustomDropdown(QWidget *parent, ObservableText *variable,
         grid->setColumnStretch(0, 1);
     }
     bind_label(_text_label, _variable);
+    install_night_accessibility();
+    connect(_variable, &ObservableText::written, this, [this] {
+        if (!QAccessible::isActive())
+            return;
+        QAccessibleValueChangeEvent value(this, _variable->get());
+        QAccessible::updateAccessibility(&value);
+        QAccessibleEvent name(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&name);
+    });
 }
 
 CustomDropdown::~CustomDropdown()
@@ -138,32 +175,36 @@ void CustomDropdown::open_list()
         return;
     const bool modal = _options.modal;
     const QRect control(mapToGlobal(QPoint(0, 0)), size());
-    const QRect rect = dropdown_popup_rect(control, _choices.size(), _options.row_height,
-                                           _options.popup_min_width);
+    // Under the control, else above it, else shortened: never off the screen's work area.
+    const QRect rect = dropdown_popup_in(control, _choices.size(), _options.row_height,
+                                         _options.popup_min_width, POPUP_EDGE, work_area_of(this));
 
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
     if (modal)
         flags |= Qt::WindowStaysOnTopHint;
     auto *popup = new QWidget(this, flags);
     popup->setObjectName(QStringLiteral("dropdown_popup"));
+    // The outline: the pop-up's own colour is the text colour, the list lies 1 pixel inside.
     popup->setStyleSheet(QStringLiteral("#dropdown_popup { background-color: %1; }")
-                                 .arg(QLatin1String(_options.background)));
+                                 .arg(QLatin1String(_options.text)));
     if (modal)
         popup->setWindowModality(Qt::ApplicationModal); // the grab: input goes only to it
     popup->setGeometry(rect);
 
     auto *list = new PopupList(
-            popup, [this] { on_select(); },
-            modal ? std::function<void()>([this] { close_list(); }) : std::function<void()>());
+            popup, [this] { on_select(); }, [this] { close_list(); },
+            [this](bool forward) { _leave_list(forward); });
     list->setStyleSheet(QStringLiteral("QListWidget { background-color: %1; color: %2; border: 0; "
                                        "outline: 0; } QListWidget::item { padding: 0 2px; } "
                                        "QListWidget::item:selected { background-color: %3; "
                                        "color: %2; }")
                                 .arg(QLatin1String(_options.background),
-                                     QLatin1String(_options.text), QLatin1String(SELECT_BG)));
+                                     QLatin1String(_options.text), QLatin1String(SELECT_BG))
+                        + night_scroll_bar_sheet(_options.text));
     list->setFrameShape(QFrame::NoFrame);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Rows beyond the list's end show a scroll bar.
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     const int row_height = _options.row_height;
@@ -173,7 +214,7 @@ void CustomDropdown::open_list()
     }
     list->setMinimumSize(0, 0);
     auto *layout = new QVBoxLayout(popup);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(POPUP_EDGE, POPUP_EDGE, POPUP_EDGE, POPUP_EDGE);
     layout->setSizeConstraint(
             QLayout::SetNoConstraint); // the pop-up's size is ours, not the list's
     layout->addWidget(list);
@@ -187,6 +228,22 @@ void CustomDropdown::open_list()
     list->setFocus(Qt::PopupFocusReason);
     list->clearSelection();
     list->scrollToTop();
+    // The value shown is the row highlighted, scrolled into view.
+    const int current = _choices.indexOf(_variable->get());
+    if (current >= 0) {
+        list->setCurrentRow(current);
+        list->scrollToItem(list->item(current), QAbstractItemView::EnsureVisible);
+    }
+    update();
+    emit popup_opened();
+}
+
+void CustomDropdown::_leave_list(bool forward)
+{
+    close_list();
+    // On from the control, which has the focus back after the close.
+    setFocus(Qt::PopupFocusReason);
+    focusNextPrevChild(forward);
 }
 
 void CustomDropdown::on_select()
@@ -243,6 +300,17 @@ bool CustomDropdown::eventFilter(QObject *watched, QEvent *event)
             popup_deactivated();
         return false;
     }
+    if ((watched == _text_label || watched == _arrow_label) && event->type() == QEvent::Paint
+        && hasFocus()) {
+        // The label paints itself, then the part of the focus mark's inner pixel it covers.
+        auto *label = static_cast<QLabel *>(watched);
+        static_cast<QObject *>(label)->event(event); // its own painting, to its handler
+        QPainter p(label);
+        p.setPen(QPen(QColor(_options.text), 1));
+        const QRect mark = _mark_rect();
+        p.drawRect(QRect(label->mapFrom(this, mark.topLeft()), mark.size() - QSize(1, 1)));
+        return true;
+    }
     if ((watched == _text_label || watched == _arrow_label)
         && event->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
@@ -266,11 +334,35 @@ void CustomDropdown::keyPressEvent(QKeyEvent *event)
     QFrame::keyPressEvent(event);
 }
 
+QRect CustomDropdown::_mark_rect() const
+{
+    return rect().adjusted(RING, RING, -RING, -RING);
+}
+
 void CustomDropdown::paintEvent(QPaintEvent *)
 {
+    // The outline in the text colour, twice as thick with the focus: the second pixel lies under
+    // the labels' edges too, which draw it themselves (eventFilter).
+    const int ring = hasFocus() ? FOCUS_RING : RING;
     QPainter p(this);
-    p.fillRect(rect(), QColor(hasFocus() ? SELECT_BG : _options.text));
-    p.fillRect(rect().adjusted(1, 1, -1, -1), QColor(_options.background));
+    p.fillRect(rect(), QColor(_options.text));
+    p.fillRect(rect().adjusted(ring, ring, -ring, -ring), QColor(_options.background));
+}
+
+void CustomDropdown::focusInEvent(QFocusEvent *event)
+{
+    QFrame::focusInEvent(event);
+    update();
+    _text_label->update();
+    _arrow_label->update();
+}
+
+void CustomDropdown::focusOutEvent(QFocusEvent *event)
+{
+    QFrame::focusOutEvent(event);
+    update();
+    _text_label->update();
+    _arrow_label->update();
 }
 
 } // namespace velmora::night

@@ -4,11 +4,16 @@
 // ringed frame showing the value and an arrow "▼"; a press on either toggles a borderless pop-up
 // list under it. Releasing the button on a row writes that row into the value and closes.
 // By keyboard, as any combo box: Tab reaches the control, Space, Alt+Down or F4 opens the list,
-// the arrow keys move in it and Return picks.
+// the arrow keys move in it and Return picks; Escape closes it without a pick and Tab (or
+// Shift+Tab) closes it and moves the focus on. The list opens with the value shown highlighted
+// and in view, a night scroll bar where rows lie beyond its end, inside a 1-pixel outline in the
+// text colour, and inside the screen's work area (above the control where there is no room
+// under it). With the focus the control's outline is 2 pixels wide, the kit's focus mark.
+// Assistive tools meet it as a combo box named after its label and the value it shows.
 //
 // DropdownOptions give its colours and measures. With a modal pop-up the list is always on top,
-// the program's other windows get no pointer input while it is open, Escape closes it and a press
-// on the control does nothing; otherwise Escape does nothing and a press on the control closes it.
+// the program's other windows get no pointer input while it is open and a press on the control
+// does nothing; otherwise a press on the control closes it.
 // Either closes when the pop-up loses the keyboard focus to another program, and goes with the
 // control when that is destroyed.
 
@@ -67,13 +72,21 @@ public:
     QWidget *popup() const { return _popup; }
     QListWidget *list() const { return _list; }
 
+signals:
+    // The list has just opened (a tool tip of the control may hide on it).
+    void popup_opened();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void popup_deactivated();
+    void _leave_list(bool forward);
+    QRect _mark_rect() const; // the focus mark's inner pixel ring
 
     ObservableText *_variable;
     QStringList _choices;

@@ -5,6 +5,7 @@
 #include "night_frame.h"
 #include "night_startup.h"
 #include "palette.h"
+#include "press_label.h"
 #include "window_fade.h"
 #include "window_place.h"
 
@@ -304,7 +305,20 @@ QWidget *make_bar(QWidget *main, const DockOptions &options, const QString &titl
     row->addWidget(label);
     row->addStretch(1);
 
-    auto *glyph = new QLabel(QStringLiteral("\u25A1"), inner);
+    // The restore glyph: the mouse is DockBarInput's; assistive tools press it as a button.
+    QPointer<QWidget> restored(main);
+    QPointer<QWidget> bar_ref(bar);
+    const bool borderless = options.borderless_on_restore;
+    auto *glyph = new PressLabel(
+            QStringLiteral("\u25A1"), inner,
+            [restored, bar_ref, borderless] {
+                QTimer::singleShot(0, restored, [restored, bar_ref, borderless] {
+                    if (restored && bar_ref)
+                        restore_from_dock(restored, bar_ref, borderless);
+                });
+            },
+            false);
+    glyph->setAccessibleName(QStringLiteral("Restore"));
     glyph->setObjectName(DOCK_GLYPH_NAME);
     glyph->setFont(QFont(QStringLiteral("Consolas"), 12, QFont::Bold));
     colour(glyph, BG, RED);
@@ -400,6 +414,8 @@ WindowFade *restore_from_dock(QWidget *main, QPointer<QWidget> bar, bool borderl
         make_borderless(main);
     main->show();
     process_pending_layout(main);
+    // Back inside the work area, also where it was dragged out or the screen changed meanwhile.
+    keep_in_work_area(main);
     main->raise();
     main->activateWindow();
 

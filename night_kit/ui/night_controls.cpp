@@ -93,10 +93,7 @@ QPushButton *_custom_button(QWidget *parent, const QString &text, std::function<
 BorderedButton night_bordered_button(QWidget *parent, const QString &text,
                                      std::function<void()> command)
 {
-    BorderedButton b
-            = bordered(parent, text, std::move(command), QColor(PURE_RED), "Night.TButton");
-    b.button->setFocusPolicy(Qt::NoFocus);
-    return b;
+    return bordered(parent, text, std::move(command), QColor(PURE_RED), "Night.TButton");
 }
 
 QLineEdit *make_night_entry(QWidget *parent, ObservableText *value, int width_chars)

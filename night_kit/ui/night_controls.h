@@ -42,6 +42,8 @@ private:
 };
 
 // A frame filled with the border colour around one flat, borderless button, 1 pixel inside it.
+// The button takes the keyboard focus; focused, it draws a second pixel of ring inside the frame's
+// (the kit's focus mark, night_style.h).
 struct BorderedButton
 {
     NightPanel *frame = nullptr;
@@ -56,8 +58,8 @@ BorderedButton wrap_red_button(QWidget *parent, const QString &text, std::functi
 QPushButton *_custom_button(QWidget *parent, const QString &text, std::function<void()> command,
                             int column);
 
-// "red" outline around a Night.TButton that never takes the keyboard focus; the caller
-// places the frame.
+// "red" outline around a Night.TButton, which keeps its colours in every state; with the focus
+// it shows the kit's focus mark. The caller places the frame.
 BorderedButton night_bordered_button(QWidget *parent, const QString &text,
                                      std::function<void()> command);
 

@@ -1,7 +1,9 @@
 #include "night_frame.h"
 
+#include "content_scroll.h"
 #include "night_controls.h"
 #include "palette.h"
+#include "press_label.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,32 +17,24 @@ namespace velmora::night {
 
 namespace {
 
+// What assistive tools call the glyphs.
+const QString CLOSE_NAME = QStringLiteral("Close");
+const QString MINIMIZE_NAME = QStringLiteral("Minimise to dock");
+
 const QString TITLE_COLOURS = QStringLiteral("background-color: %1; color: %2; border: 0;")
                                       .arg(QLatin1String(BLACK), QLatin1String(PURE_RED));
 
-// A title-bar glyph shown as a label: acts on the press of button 1.
-class GlyphLabel : public QLabel
+// A title-bar glyph shown as a label: acts on the press of button 1, and is a button named
+// `name` to assistive tools.
+PressLabel *glyph_label(const QString &text, const QString &name, QWidget *bar,
+                        std::function<void()> action)
 {
-public:
-    GlyphLabel(const QString &text, QWidget *parent, std::function<void()> action)
-        : QLabel(text, parent)
-        , _action(std::move(action))
-    {
-        setCursor(Qt::PointingHandCursor);
-        setStyleSheet(TITLE_COLOURS);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        event->accept(); // never reaches the bar: a press on a glyph starts no drag
-        if (event->button() == Qt::LeftButton && _action)
-            _action();
-    }
-
-private:
-    std::function<void()> _action;
-};
+    auto *label = new PressLabel(text, bar, std::move(action), true);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setStyleSheet(TITLE_COLOURS);
+    label->setAccessibleName(name);
+    return label;
+}
 
 // A title-bar glyph shown as a flat button: acts on release, as a click.
 QPushButton *glyph_button(const QString &text, QWidget *bar, const QFont &font,
@@ -131,11 +125,13 @@ QWidget *_make_custom_titlebar(QWidget *parent, QWidget *main, const FrameOption
         close_glyph = glyph_button(close_text, bar, glyph_font, or_close(on_close, main));
         min_glyph = glyph_button(minimize_text, bar, glyph_font, std::move(on_minimize));
     } else {
-        close_glyph = new GlyphLabel(close_text, bar, or_close(on_close, main));
-        min_glyph = new GlyphLabel(minimize_text, bar, std::move(on_minimize));
+        close_glyph = glyph_label(close_text, CLOSE_NAME, bar, or_close(on_close, main));
+        min_glyph = glyph_label(minimize_text, MINIMIZE_NAME, bar, std::move(on_minimize));
         close_glyph->setFont(glyph_font);
         min_glyph->setFont(glyph_font);
     }
+    close_glyph->setAccessibleName(CLOSE_NAME);
+    min_glyph->setAccessibleName(MINIMIZE_NAME);
     close_glyph->setContentsMargins(options.close_margins);
     min_glyph->setContentsMargins(options.minimize_margins);
     if (options.bar_height_fixed) {
@@ -189,18 +185,22 @@ NightFrame make_night_frame(QWidget *main, const FrameOptions &options,
     auto *layout = column(inside);
     _make_custom_titlebar(inside, main, options, std::move(on_minimize), std::move(on_close), &f);
 
+    f.scroll = new ContentScroll(inside);
     if (options.caption) {
-        auto *box = new QGroupBox(QString::fromUtf8(options.caption), inside);
+        auto *holder = new NightPanel(f.scroll, QColor(BLACK));
+        auto *box = new QGroupBox(QString::fromUtf8(options.caption), holder);
         set_night_style(box, "Container.TLabelframe");
-        auto *holder = new QVBoxLayout;
-        holder->setContentsMargins(10, 10, 10, 10);
-        holder->addWidget(box);
-        layout->addLayout(holder, 1);
+        auto *margins = new QVBoxLayout(holder);
+        margins->setContentsMargins(10, 10, 10, 10);
+        margins->setSpacing(0);
+        margins->addWidget(box);
+        f.scroll->setWidget(holder);
         f.content = box;
     } else {
-        f.content = new NightPanel(inside, QColor(BLACK));
-        layout->addWidget(f.content, 1);
+        f.content = new NightPanel(f.scroll, QColor(BLACK));
+        f.scroll->setWidget(f.content);
     }
+    layout->addWidget(f.scroll, 1);
     return f;
 }
 

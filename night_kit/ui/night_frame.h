@@ -6,7 +6,8 @@
 // program keeps its own values.
 //
 // make_night_frame() lays the frame into the (still empty) main window and returns the bar and
-// the content area for the program to fill. The minimise glyph calls `on_minimize` (the program
+// the content area for the program to fill. Everything under the bar lies in a ContentScroll, so
+// that the bar stays in place where a small work area makes the content scroll. The minimise glyph calls `on_minimize` (the program
 // docks with its dock title there); the close glyph calls `on_close`, by default
 // close_main_window().
 
@@ -22,6 +23,8 @@ class QLabel;
 class QWidget;
 
 namespace velmora::night {
+
+class ContentScroll;
 
 enum class RimStyle {
     Banded, // a 2-pixel black line, a 2-pixel band of the rim colour, then the black inside
@@ -62,6 +65,8 @@ struct NightFrame
 {
     QWidget *bar = nullptr;
     QWidget *content = nullptr; // the area under the bar, or the captioned group box
+    ContentScroll *scroll = nullptr; // holds everything under the bar; it scrolls only where the
+                                     // work area cuts the window (window_place.h)
     QLabel *title = nullptr;
     QWidget *minimize_glyph = nullptr; // a QLabel or a QPushButton, by GlyphKind
     QWidget *close_glyph = nullptr;

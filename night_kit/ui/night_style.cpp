@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QHash>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -265,6 +267,38 @@ private:
 
 NightCursor *installed_cursor = nullptr;
 
+// Return and keypad Enter press the focused button as Space does. A dialog's own buttons are left
+// to the dialog, which presses its default (or focused auto-default) button on them already.
+class ButtonKeys : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (!button || !button->hasFocus() || !button->isEnabled())
+            return false;
+        if (auto *push = qobject_cast<QPushButton *>(button);
+            push && (push->autoDefault() || push->isDefault()))
+            return false;
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (modifiers != Qt::NoModifier)
+            return false;
+        if (!key->isAutoRepeat())
+            button->animateClick();
+        return true;
+    }
+};
+
+ButtonKeys *installed_button_keys = nullptr;
+
 QString fill(QString sheet, const LookOptions &look)
 {
     return sheet.replace(QLatin1String("@BG"), QLatin1String(look.background))
@@ -302,7 +336,7 @@ QScrollBar::handle:horizontal { min-width: 20px; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background-color: @BG; }
 QComboBox { border: 1px solid @FG; padding: 1px 18px 1px 4px; }
-QComboBox:focus { border-color: @DIM; }
+QComboBox:focus { border: 2px solid @FG; padding: 0 17px 0 3px; }
 QComboBox::drop-down { border: 0; width: 16px; }
 QComboBox::down-arrow { image: none; border-left: 4px solid @BG; border-right: 4px solid @BG;
     border-top: 6px solid @FG; width: 0; height: 0; }
@@ -312,7 +346,7 @@ QToolButton:pressed, QToolButton:checked { background-color: @DARK; }
 QSplitter::handle { background-color: @DIM; }
 QPushButton { border: 1px solid @FG; padding: 3px 12px; min-width: 56px; }
 QPushButton:pressed { background-color: @DARK; }
-QPushButton:focus { border-color: @FG; }
+QPushButton:focus { border: 2px solid @FG; padding: 2px 11px; }
 QCheckBox::indicator, QRadioButton::indicator { width: 11px; height: 11px;
     border: 1px solid @FG; background-color: @BG; }
 QCheckBox::indicator:checked, QRadioButton::indicator:checked { background-color: @FG; }
@@ -321,6 +355,7 @@ QDialog, QMessageBox, QFileDialog { background-color: @BG; }
 QPushButton[nightStyle="Bordered"] { border: 0; padding: 2px 8px; min-width: 0;
     background-color: @BG; color: @FG; }
 QPushButton[nightStyle="Bordered"]:pressed { background-color: @DARK; color: @FG; }
+QPushButton[nightStyle="Bordered"]:focus { border: 1px solid @FG; padding: 1px 7px; }
 QPushButton[nightStyle="TitleGlyph"] { border: 0; padding: 0; min-width: 0;
     background-color: @BG; color: @PURE; }
 QPushButton[nightStyle="TitleGlyph"]:pressed { background-color: @DIM; color: @PURE; }
@@ -329,22 +364,24 @@ QPushButton[nightStyle="TitleGlyph"]:pressed { background-color: @DIM; color: @P
 // The button that keeps its colours in every state.
 const char STEADY_BUTTON_SHEET[] = R"(
 QPushButton[nightStyle="Night.TButton"], QPushButton[nightStyle="Night.TButton"]:pressed,
-QPushButton[nightStyle="Night.TButton"]:hover, QPushButton[nightStyle="Night.TButton"]:focus {
+QPushButton[nightStyle="Night.TButton"]:hover {
     background-color: @BG; color: @FG; border: 0; padding: 4px 8px; min-width: 0; }
+QPushButton[nightStyle="Night.TButton"]:focus { background-color: @BG; color: @FG;
+    border: 1px solid @FG; padding: 3px 7px; min-width: 0; }
 )";
 
-// The night entry: a 1-pixel ring, red without the focus and "#551111" with it; a disabled
-// entry's text has the background's colour.
+// The night entry: a 1-pixel ring in the text colour, 2 pixels with the focus (the kit's focus
+// mark; the text keeps its place); a disabled entry's text has the background's colour.
 const char ENTRY_SHEET[] = R"(
 QLineEdit { border: 1px solid @FG; padding: 1px; }
-QLineEdit:focus { border-color: @DIM; }
+QLineEdit:focus { border: 2px solid @FG; padding: 0; }
 QLineEdit:disabled { color: @BG; }
 )";
 
-// The steady entry: the ring stays red with the focus; a flat 1-pixel border inside.
+// The steady entry: as the night entry, a disabled entry's text dim.
 const char STEADY_ENTRY_SHEET[] = R"(
 QLineEdit { border: 1px solid @FG; padding: 1px; }
-QLineEdit:focus { border-color: @FG; }
+QLineEdit:focus { border: 2px solid @FG; padding: 0; }
 QLineEdit:disabled { color: @DIM; }
 )";
 
@@ -359,12 +396,17 @@ QPushButton[nightStyle="Red.TButton"] { background-color: @PURE; color: @BG;
 QPushButton[nightStyle="Red.TButton"]:hover, QPushButton[nightStyle="Red.TButton"]:pressed {
     background-color: @HOVER; color: @BG; }
 QPushButton[nightStyle="Red.TButton"]:disabled { background-color: @DIM; color: @BG; }
+QPushButton:focus, QPushButton[nightStyle="TButton"]:focus { border: 3px double @FG;
+    padding: 2px 11px; }
+QPushButton[nightStyle="Red.TButton"]:focus { border: 3px double @FG; background-clip: padding;
+    padding: 2px 11px; }
 QPushButton[nightStyle="Bordered"] { border: 0; padding: 2px 8px; min-width: 0;
     background-color: @BG; color: @FG; }
 QPushButton[nightStyle="Bordered"]:pressed, QPushButton[nightStyle="Bordered"]:hover {
     color: @FG; }
 QPushButton[nightStyle="Bordered"]:hover { background-color: @BG; }
 QPushButton[nightStyle="Bordered"]:pressed { background-color: @DARK; }
+QPushButton[nightStyle="Bordered"]:focus { border: 1px solid @FG; padding: 1px 7px; }
 QGroupBox[nightStyle="Container.TLabelframe"], QGroupBox[nightStyle="Inner.TLabelframe"] {
     background-color: @BG; color: @FG; border: 2px solid @FG; margin-top: 8px; }
 QGroupBox[nightStyle="Container.TLabelframe"] { padding: 10px; }
@@ -448,6 +490,10 @@ void install_night_look(const LookOptions &look)
     if (!installed_cursor) {
         installed_cursor = new NightCursor(qApp);
         qApp->installEventFilter(installed_cursor);
+    }
+    if (!installed_button_keys) {
+        installed_button_keys = new ButtonKeys(qApp);
+        qApp->installEventFilter(installed_button_keys);
     }
     installed_cursor->width
             = look.cursor_width > 0

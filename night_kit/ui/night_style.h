@@ -14,6 +14,11 @@
 //                            LookOptions::themed_styles
 //   "Container.TLabelframe", "Inner.TLabelframe"  themed group boxes
 // Every label is red on black ("TLabel"), and every single-line entry is the look's night entry.
+//
+// The focus mark: every control that takes the keyboard focus shows it by a ring twice as thick
+// as its unfocused outline, in the look's text colour; a themed button, whose outline is 2 pixels
+// already, gets a second ring inside it with a black line between. A focused button is pressed by
+// Return and keypad Enter as by Space (a dialog's buttons are the dialog's).
 
 #include <QColor>
 #include <QFont>
@@ -28,8 +33,9 @@ namespace velmora::night {
 // How a program looks: its colours, its night entry, which of the named style sets it uses and
 // its text cursor. Colours are "#rrggbb" names (palette.h).
 enum class EntryLook {
-    FocusDims, // 1-pixel ring in the text colour, "#551111" with the focus; disabled: no text
-    Steady, // 1-pixel ring in the text colour with and without the focus; disabled: dim text
+    // Both: a 1-pixel ring in the text colour, 2 pixels with the focus (the focus mark).
+    BlankWhenDisabled, // disabled: no text
+    Steady, // disabled: dim text
 };
 
 struct LookOptions

@@ -288,7 +288,8 @@ void TestFiveHundredRuleApp::keyboard_alone_picks_types_and_calculates()
     QVERIFY(app->sensor_dropdown->is_open());
     QListWidget *list = app->sensor_dropdown->list();
     QTRY_VERIFY_WITH_TIMEOUT(list->hasFocus(), HANG_GUARD_MS);
-    QTest::keyClick(list, Qt::Key_Down);
+    // The list opens on the value shown, the first sensor; Down moves to the second.
+    QCOMPARE(list->currentRow(), 0);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
     QVERIFY(!app->sensor_dropdown->is_open());
