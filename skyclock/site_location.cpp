@@ -133,6 +133,14 @@ double dms_to_dec(double deg, double mnt, double sec, const QString &direction)
     return (dir == QLatin1String("S") || dir == QLatin1String("W")) ? -value : value;
 }
 
+double wrapped_longitude(double lon)
+{
+    if (!(std::fabs(lon) > 180.0) || !std::isfinite(lon))
+        return lon;
+    const double wrapped = std::remainder(lon, 360.0);
+    return wrapped == -180.0 ? 180.0 : wrapped;
+}
+
 Dms dec_to_dms(double dec, bool is_lat)
 {
     Dms dms;
@@ -141,12 +149,17 @@ Dms dec_to_dms(double dec, bool is_lat)
     else
         dms.dir = dec >= 0 ? QStringLiteral("E") : QStringLiteral("W");
     const double a = std::fabs(dec);
-    const double deg = std::trunc(a);
-    const double min = std::trunc((a - deg) * 60.0);
-    const double sec = std::trunc(((a - deg) * 60.0 - min) * 60.0);
+    double deg = std::trunc(a);
+    // The fraction of a degree is exact; to the nearest whole second, carried upwards.
+    double seconds = std::round((a - deg) * 3600.0);
+    if (seconds >= 3600.0) {
+        seconds = 0.0;
+        deg += 1.0;
+    }
+    const double min = std::floor(seconds / 60.0);
     dms.deg = whole_text(deg);
     dms.min = whole_text(min);
-    dms.sec = whole_text(sec);
+    dms.sec = whole_text(seconds - min * 60.0);
     return dms;
 }
 

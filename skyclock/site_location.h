@@ -44,13 +44,17 @@ std::optional<Site> check_coordinates(const CoordinateFields &fields);
 
 double dms_to_dec(double deg, double mnt, double sec, const QString &direction);
 
+// The same meridian within -180..180: a longitude beyond ±180 wraps (190 is -170); one within is
+// kept as it is (a negative zero too).
+double wrapped_longitude(double lon);
+
 // Whole degrees, minutes and seconds as plain decimal integer texts, and the letter.
 struct Dms
 {
     QString deg, min, sec, dir;
 };
-// Each stage truncated toward zero in double precision, so 0.003611111111111111 (0 0' 13")
-// comes back as 0 0' 12".
+// To the nearest whole second, carried into minutes and degrees, so every whole-second value
+// typed, saved and read back shows as typed (a negative zero is 0 or more: N or E).
 Dms dec_to_dms(double dec, bool is_lat);
 CoordinateFields fields_from_site(const Site &site);
 

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -28,9 +29,14 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
+#include <QThreadPool>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 
@@ -156,7 +162,64 @@ QString locale_date_text(const QDateTime &local)
     return QString::fromLocal8Bit(buffer, static_cast<int>(n));
 }
 
+// Web requests and the ephemeris run here. The pool is never destroyed, so neither the
+// application's end nor the statics' wait for a request still out; the program ends at once
+// (see show_splash_and_main).
+QThreadPool *worker_pool()
+{
+    static QThreadPool *const pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(16);
+        return p;
+    }();
+    return pool;
+}
+
+std::atomic<int> works_in_flight { 0 };
+
+// Runs `work` on a worker thread and hands its value to `done` on `context`'s thread, unless
+// `context` is gone by then. `work` touches no widget and catches its own failures.
+template<typename Work, typename Done> void run_off_thread(QObject *context, Work work, Done done)
+{
+    using Result = decltype(work());
+    auto *watcher = new QFutureWatcher<Result>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context,
+                     [watcher, done = std::move(done)]() mutable {
+                         watcher->deleteLater();
+                         done(watcher->result());
+                     });
+    ++works_in_flight;
+    watcher->setFuture(QtConcurrent::run(worker_pool(), [work = std::move(work)]() mutable {
+        struct Leave
+        {
+            ~Leave() { --works_in_flight; }
+        } leave;
+        return work();
+    }));
+}
+
+// The local zone of `now` (the system's, a named zone or a fixed offset), as the ephemeris takes
+// it: the offset in force at an instant.
+sky::ZoneOffset zone_of(const QDateTime &now)
+{
+    return [now](long long utc_s) {
+        QDateTime at = now;
+        at.setSecsSinceEpoch(utc_s);
+        return at.offsetFromUtc();
+    };
+}
+
+QString hour_of(const QDateTime &local)
+{
+    return sky::hour_key(local) + QString::number(local.offsetFromUtc());
+}
+
 } // namespace
+
+bool work_in_flight()
+{
+    return works_in_flight.load() > 0;
+}
 
 SkyclockEnvironment SkyclockEnvironment::from_system()
 {
@@ -231,7 +294,13 @@ void UTCApp::start()
     update_time_images();
 }
 
-UTCApp::~UTCApp() = default;
+UTCApp::~UTCApp()
+{
+    // Requests still out give up; their results find no window and are dropped.
+    for (const auto &cancel : { _lookup_cancel, _fetch_cancel })
+        if (cancel)
+            cancel->store(true);
+}
 
 void UTCApp::_build_content(QWidget *content)
 {
@@ -274,7 +343,7 @@ QWidget *UTCApp::_build_timer_box(QWidget *parent)
     QWidget *box = inner_box(parent, QStringLiteral("Timer"));
     auto *column = box_column(box, 0, 0, 0, 0);
     timer_label = make_label(box, QStringLiteral("00:00:00"), 20, true);
-    timer_label->setAccessibleName(QStringLiteral("Stopwatch"));
+    timer_label->setAccessibleName(QStringLiteral("Stopwatch: 00:00:00"));
     place(column, timer_label, 6, 4);
 
     auto *row = new QHBoxLayout;
@@ -348,12 +417,12 @@ QWidget *UTCApp::_build_coordinates_box(QWidget *parent)
     save_button = add_button(QStringLiteral("Save Location"), &UTCApp::save_location);
     row->addSpacing(8);
     units_btn = add_button(_units_button_text(), &UTCApp::toggle_units);
-    units_btn->setAccessibleName(QStringLiteral("Units"));
+    // Heard by its text, which names the units shown.
     row->addStretch(1);
     place(column, row, 4, 6);
 
     status_label = make_label(box, QString(), 10, false);
-    status_label->setAccessibleName(QStringLiteral("Status"));
+    // The status line and the condition labels carry no fixed names: each is heard by its text.
     place(column, status_label, 2, 2);
     return box;
 }
@@ -396,9 +465,23 @@ void UTCApp::update_time_images()
     const QString utc_text = utc.time().toString(QStringLiteral("HH:mm:ss"));
     local_time_label->setPixmap(QPixmap::fromImage(create_time_image(local_text)));
     utc_time_label->setPixmap(QPixmap::fromImage(create_time_image(utc_text)));
+    _show_clock_names(local_text, utc_text);
     gmt_label->setText(sky::gmt_offset_text(local.offsetFromUtc()));
     astro_date_label->setText(QStringLiteral("Date: ") + locale_date_text(local));
+    // A new hour of the local clock (a new date at midnight, a new offset on a change day): the
+    // conditions of the last site checked are looked up again, the status line left alone.
+    const QString hour = hour_of(local);
+    if (!_hour_seen.isEmpty() && hour != _hour_seen && _last_site)
+        _look_up(*_last_site);
+    _hour_seen = hour;
     clock_job->start(CLOCK_REFRESH_MS);
+}
+
+void UTCApp::_show_clock_names(const QString &local_text, const QString &utc_text)
+{
+    // Assistive tools hear the time each picture shows.
+    local_time_label->setAccessibleName(QStringLiteral("Local Time ") + local_text);
+    utc_time_label->setAccessibleName(QStringLiteral("UTC ") + utc_text);
 }
 
 // ---- Stopwatch ---------------------------------------------------------------------------------
@@ -408,8 +491,7 @@ void UTCApp::start_timer()
     if (timer_running)
         return;
     timer_running = true;
-    // The first second counts at the press.
-    _run_base_seconds = elapsed_seconds + 1;
+    // The count goes on from where it stood: 00:00:00 at the first Start, no second added.
     _run_started_ms = env.monotonic_ms();
     _run_timer();
 }
@@ -419,7 +501,8 @@ void UTCApp::_run_timer()
     if (!timer_running)
         return;
     const qint64 running_ms = std::max<qint64>(0, env.monotonic_ms() - _run_started_ms);
-    elapsed_seconds = _run_base_seconds + running_ms / 1000;
+    const qint64 total_ms = _banked_ms + running_ms;
+    elapsed_seconds = total_ms / 1000;
     _show_stopwatch();
     if (!timer_job) {
         timer_job = new QTimer(this);
@@ -427,8 +510,8 @@ void UTCApp::_run_timer()
         timer_job->setTimerType(Qt::PreciseTimer);
         connect(timer_job, &QTimer::timeout, this, &UTCApp::_run_timer);
     }
-    // The next tick at the next whole second of the run.
-    timer_job->start(static_cast<int>(STOPWATCH_TICK_MS - running_ms % STOPWATCH_TICK_MS));
+    // The next tick at the next whole second of the count.
+    timer_job->start(static_cast<int>(STOPWATCH_TICK_MS - total_ms % STOPWATCH_TICK_MS));
 }
 
 void UTCApp::pause_timer()
@@ -436,6 +519,8 @@ void UTCApp::pause_timer()
     if (!timer_running)
         return;
     timer_running = false;
+    // The part of a second already run is kept for the next Start.
+    _banked_ms += std::max<qint64>(0, env.monotonic_ms() - _run_started_ms);
     if (timer_job) {
         delete timer_job;
         timer_job = nullptr;
@@ -446,15 +531,17 @@ void UTCApp::reset_timer()
 {
     pause_timer();
     elapsed_seconds = 0;
-    timer_label->setText(QStringLiteral("00:00:00"));
+    _banked_ms = 0;
+    _show_stopwatch();
 }
 
 void UTCApp::_show_stopwatch()
 {
     const long long count = elapsed_seconds;
-    timer_label->setText(QStringLiteral("%1:%2:%3")
-                                 .arg(two_digits(count / 3600), two_digits(count % 3600 / 60),
-                                      two_digits(count % 60)));
+    const QString text = QStringLiteral("%1:%2:%3").arg(
+            two_digits(count / 3600), two_digits(count % 3600 / 60), two_digits(count % 60));
+    timer_label->setText(text);
+    timer_label->setAccessibleName(QStringLiteral("Stopwatch: ") + text);
 }
 
 // ---- Site --------------------------------------------------------------------------------------
@@ -481,17 +568,33 @@ void UTCApp::fill_fields(const sky::Site &site)
 
 void UTCApp::fetch_location()
 {
-    std::optional<std::pair<double, double>> found;
-    try {
-        found = sky::fetch_geolocation(env.services);
-    } catch (const std::exception &) {
-        found.reset();
-    }
-    if (!found)
-        return;
-    fill_fields({ found->first, found->second });
-    update_astro_data();
-    status_label->setText(QString());
+    // A newer press wins: the request still out gives up and its answer is dropped.
+    if (_fetch_cancel)
+        _fetch_cancel->store(true);
+    _fetch_cancel = std::make_shared<std::atomic<bool>>(false);
+    const quint64 generation = ++_fetch_generation;
+    _fetch_running = true;
+    using Found = std::optional<std::pair<double, double>>;
+    run_off_thread(
+            this,
+            [hosts = env.services, cancel = _fetch_cancel]() -> Found {
+                try {
+                    return sky::fetch_geolocation(hosts, cancel.get());
+                } catch (const std::exception &) {
+                    return std::nullopt;
+                }
+            },
+            [this, generation](const Found &found) {
+                if (generation != _fetch_generation)
+                    return;
+                _fetch_running = false;
+                if (found) {
+                    fill_fields({ found->first, found->second });
+                    update_astro_data();
+                    status_label->setText(QString());
+                }
+                emit fetch_finished();
+            });
 }
 
 void UTCApp::save_location()
@@ -539,67 +642,139 @@ void UTCApp::update_astro_data()
         status_label->setText(sky::INVALID_COORDINATES);
         return;
     }
-    const double lat = site->lat;
-    const double lon = site->lon;
-    // One reading of the clock for the date, the hour key and the offset.
+    _last_site = site;
+    _look_up(*site);
+}
+
+void UTCApp::_look_up(const sky::Site &site)
+{
+    // A newer lookup wins: the requests of the one still out give up, and whatever it still
+    // brings is dropped by its number.
+    if (_lookup_cancel)
+        _lookup_cancel->store(true);
+    _lookup_cancel = std::make_shared<std::atomic<bool>>(false);
+    const quint64 generation = ++_lookup_generation;
+    _lookup_parts_left = 0;
+
+    // The same meridian within ±180; a latitude beyond ±90 is no place on the globe, so the sun,
+    // the moon and the declination have nothing to show there.
+    const double lat = site.lat;
+    const double lon = sky::wrapped_longitude(site.lon);
+    const bool on_globe = std::fabs(lat) <= 90.0;
+    // One reading of the clock for the date, the hour and the zone.
     const QDateTime now = env.now();
     const QDate today = now.date();
+    const sky::ServiceHosts hosts = env.services;
+    const std::shared_ptr<std::atomic<bool>> cancel = _lookup_cancel;
 
-    // Sun and moon.
-    sky::SkyLabels sky_texts { "Sunrise: N/A", "Sunset: N/A",     "Moonrise: N/A",
-                               "Moonset: N/A", "Moon Phase: N/A", "Illumination: N/A%" };
-    try {
-        sky_texts = sky::sky_labels(lat, lon, { today.year(), today.month(), today.day() },
-                                    now.offsetFromUtc());
-    } catch (const std::exception &) { }
-    const std::pair<QLabel *, const std::string *> sky_out[] = {
-        { sunrise_label, &sky_texts.sunrise },
-        { sunset_label, &sky_texts.sunset },
-        { moonrise_label, &sky_texts.moonrise },
-        { moonset_label, &sky_texts.moonset },
-        { moon_phase_label, &sky_texts.moon_phase },
-        { moon_percent_label, &sky_texts.illumination },
+    const auto part = [this, generation](auto work, auto show) {
+        ++_lookup_parts_left;
+        run_off_thread(this, std::move(work), [this, generation, show](const auto &result) {
+            if (generation != _lookup_generation)
+                return;
+            show(result);
+            _lookup_part_done(generation);
+        });
     };
-    for (const auto &[label, text] : sky_out)
-        label->setText(QString::fromStdString(*text));
 
-    // Weather.
-    sky::Weather weather;
-    try {
-        weather = sky::fetch_weather(env.services, lat, lon, sky::hour_key(now).toStdString());
-    } catch (const std::exception &) {
-        weather = {};
-    }
-    _units_cache.temp_c = weather.temp_c;
-    _units_cache.dew_c = weather.dew_c;
-    _units_cache.cloud_pct = weather.cloud_pct;
+    // Sun and moon, each event in the offset in force at its own instant.
+    part(
+            [lat, lon, on_globe, today, zone = zone_of(now)] {
+                try {
+                    if (on_globe)
+                        return sky::sky_labels(lat, lon,
+                                               { today.year(), today.month(), today.day() }, zone);
+                } catch (const std::exception &) {
+                }
+                return sky::unknown_sky_labels();
+            },
+            [this](const sky::SkyLabels &texts) {
+                const std::pair<QLabel *, const std::string *> out[] = {
+                    { sunrise_label, &texts.sunrise },
+                    { sunset_label, &texts.sunset },
+                    { moonrise_label, &texts.moonrise },
+                    { moonset_label, &texts.moonset },
+                    { moon_phase_label, &texts.moon_phase },
+                    { moon_percent_label, &texts.illumination },
+                };
+                for (const auto &[label, text] : out)
+                    label->setText(QString::fromStdString(*text));
+            });
 
-    // Declination: the model loaded at start, else the web calculator.
-    std::optional<double> declination;
-    try {
-        if (velmora::magnetic::module_available())
-            declination = velmora::magnetic::declination(lat, lon);
-        else
-            declination = sky::fetch_declination(env.services, lat, lon, today.year(),
-                                                 today.month(), today.day());
-    } catch (const std::exception &) {
-        declination.reset();
-    }
-    magnetic_label->setText(declination ? QStringLiteral("Magnetic Declination: %1\u00b0")
+    // Weather, the hour taken in the site's zone.
+    const sky::ForecastNow forecast_now { now.toSecsSinceEpoch(),
+                                          sky::hour_key(now).toStdString() };
+    part(
+            [hosts, lat, lon, forecast_now, cancel] {
+                try {
+                    return sky::fetch_weather(hosts, lat, lon, forecast_now, cancel.get());
+                } catch (const std::exception &) {
+                    return sky::Weather {};
+                }
+            },
+            [this](const sky::Weather &weather) {
+                _units_cache.temp_c = weather.temp_c;
+                _units_cache.dew_c = weather.dew_c;
+                _units_cache.cloud_pct = weather.cloud_pct;
+                _apply_units_from_cache();
+            });
+
+    // Declination: the model loaded at start, at once, else the web calculator.
+    const auto show_declination = [this](const std::optional<double> &declination) {
+        magnetic_label->setText(declination
+                                        ? QStringLiteral("Magnetic Declination: %1\u00b0")
                                                   .arg(QString::fromStdString(
                                                           velmora::format_fixed(*declination, 2)))
                                         : QStringLiteral("Magnetic Declination: N/A"));
-
-    // Elevation.
-    try {
-        _units_cache.elev_m = sky::fetch_elevation(env.services, lat, lon);
-    } catch (const std::exception &) {
-        _units_cache.elev_m.reset();
+    };
+    if (!on_globe) {
+        show_declination(std::nullopt);
+    } else if (velmora::magnetic::module_available()) {
+        std::optional<double> declination;
+        try {
+            declination = velmora::magnetic::declination(lat, lon);
+        } catch (const std::exception &) {
+            declination.reset();
+        }
+        show_declination(declination);
+    } else {
+        part(
+                [hosts, lat, lon, today, cancel]() -> std::optional<double> {
+                    try {
+                        return sky::fetch_declination(hosts, lat, lon, today.year(),
+                                                      today.month(), today.day(), cancel.get());
+                    } catch (const std::exception &) {
+                        return std::nullopt;
+                    }
+                },
+                show_declination);
     }
 
+    // Elevation.
+    part(
+            [hosts, lat, lon, cancel]() -> std::optional<double> {
+                try {
+                    return sky::fetch_elevation(hosts, lat, lon, cancel.get());
+                } catch (const std::exception &) {
+                    return std::nullopt;
+                }
+            },
+            [this](const std::optional<double> &elev_m) {
+                _units_cache.elev_m = elev_m;
+                _apply_units_from_cache();
+            });
+}
+
+void UTCApp::_lookup_part_done(quint64 generation)
+{
+    if (generation != _lookup_generation || --_lookup_parts_left > 0)
+        return;
+    // Every step has ended: the units go into the saved file, as after the sequential steps.
     _apply_units_from_cache();
     _persist_units_pref();
     seeing_label->setText(QStringLiteral("Seeing: N/A"));
+    _lookup_cancel.reset();
+    emit lookup_finished();
 }
 
 QString UTCApp::_default_units() const
@@ -692,7 +867,14 @@ int show_splash_and_main()
         start_main(root, app);
     });
     QObject::connect(root, &QObject::destroyed, qApp, &QApplication::quit);
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // A web request still out would hold the application's end for its time-out: the program
+    // ends at once instead (every file is written whole the moment it is written).
+    if (work_in_flight()) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }
 
 } // namespace velmora::sky

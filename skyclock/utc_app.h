@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,6 +47,9 @@ struct SkyclockEnvironment
 inline constexpr char DOCK_TITLE[] = "UTC / GPS / Weather";
 inline constexpr char WINDOW_TITLE[] = "UTC, Timer, GPS, Astronomy Data & Weather";
 
+// True while a web request or an ephemeris computation runs on a worker thread.
+bool work_in_flight();
+
 class UTCApp : public QObject
 {
     Q_OBJECT
@@ -58,6 +62,13 @@ public:
     // lookup 150 ms later) and runs the first clock refresh, which keeps itself going. Run once,
     // right after construction.
     void start();
+
+    // The lookup: the coordinate check on the fields, then the sun and moon, the weather, the
+    // declination and the elevation, each on a worker thread and each shown as it lands; a newer
+    // lookup drops what an older one still brings. At every new hour of the local clock the
+    // lookup runs again by itself for the last site that passed the check.
+    bool lookup_running() const { return _lookup_parts_left > 0; }
+    bool fetch_running() const { return _fetch_running; }
 
     void update_time_images();
     QImage create_time_image(const QString &time_str) const;
@@ -81,6 +92,14 @@ public:
     void toggle_units();
 
     void minimize_to_dock(const QString &title);
+
+signals:
+    // Every step of a lookup has landed and the units are written back.
+    void lookup_finished();
+    // Fetch Location's reply was taken (the lookup then runs) or refused.
+    void fetch_finished();
+
+public:
 
     // The coordinate fields as typed.
     velmora::sky::CoordinateFields coordinate_fields() const;
@@ -143,14 +162,29 @@ private:
     QWidget *_build_coordinates_box(QWidget *parent);
     QWidget *_build_conditions_box(QWidget *parent);
     void _show_stopwatch();
+    void _look_up(const velmora::sky::Site &site);
+    void _lookup_part_done(quint64 generation);
+    void _show_clock_names(const QString &local_text, const QString &utc_text);
 
     SkyclockEnvironment env;
     std::unique_ptr<velmora::sky::ClockPicture> clock_picture;
     QTimer *clock_job = nullptr;
-    // The stopwatch counts from the monotonic clock: the count shown at Start plus the whole
-    // seconds since, so a lookup that holds the window costs it nothing.
-    long long _run_base_seconds = 0;
+    // The stopwatch counts from the monotonic clock: the milliseconds of the runs before plus
+    // those since the last Start, so a busy window costs it nothing.
+    qint64 _banked_ms = 0;
     qint64 _run_started_ms = 0;
+
+    // The lookup in progress: its number (a result of another is stale), the parts still out,
+    // and the flag that tells its web requests to give up.
+    quint64 _lookup_generation = 0;
+    int _lookup_parts_left = 0;
+    std::shared_ptr<std::atomic<bool>> _lookup_cancel;
+    quint64 _fetch_generation = 0;
+    bool _fetch_running = false;
+    std::shared_ptr<std::atomic<bool>> _fetch_cancel;
+    // The site of the last lookup that passed the coordinate check, looked up again each hour.
+    std::optional<velmora::sky::Site> _last_site;
+    QString _hour_seen; // the local hour at the last clock refresh
 };
 
 // Places the built window: its natural size within its limits, centred on the screen, shown, and

@@ -2,6 +2,7 @@
 
 #include "text/number_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <libnova/libnova.h>
 
@@ -33,18 +34,42 @@ bool valid_date(const LocalDate &d)
     return d.day <= DAYS[d.month - 1] + (d.month == 2 && is_leap(d.year) ? 1 : 0);
 }
 
-// Julian day of 0h UT on a Gregorian date.
-double julian_day_0h(const LocalDate &d)
+// Days from 1970-01-01 to a Gregorian date (Howard Hinnant's days_from_civil).
+long long days_from_civil(const LocalDate &d)
 {
-    // Days from 1970-01-01 (Howard Hinnant's days_from_civil).
     const int y = d.year - (d.month <= 2 ? 1 : 0);
     const int era = (y >= 0 ? y : y - 399) / 400;
     const int yoe = y - era * 400;
     const int mp = (d.month + 9) % 12;
     const int doy = (153 * mp + 2) / 5 + d.day - 1;
     const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    const long days = long(era) * 146097 + doe - 719468;
-    return 2440587.5 + double(days);
+    return (long long)era * 146097 + doe - 719468;
+}
+
+// Julian day (UT) of an instant in seconds since 1970-01-01T00:00Z.
+double julian_day_of(long long utc_s)
+{
+    const long long days = utc_s >= 0 ? utc_s / 86400 : -((-utc_s + 86399) / 86400);
+    return 2440587.5 + double(days) + double(utc_s - days * 86400) / DAY_S;
+}
+
+// The instant at which the local clock of `offset_at` reads `local_s` (seconds since
+// 1970-01-01T00:00 local). Offsets at most 18 hours, changes at least two days apart: the offsets
+// 18 hours either side bracket the one that applies. A time that comes twice gives its first
+// instant; a time skipped by a change gives the change.
+long long utc_of_local(long long local_s, const ZoneOffset &offset_at)
+{
+    const long long early = local_s - offset_at(local_s - 18 * 3600);
+    const long long late = local_s - offset_at(local_s + 18 * 3600);
+    const bool early_fits = early + offset_at(early) == local_s;
+    const bool late_fits = late + offset_at(late) == local_s;
+    if (early_fits && late_fits)
+        return std::min(early, late);
+    if (early_fits)
+        return early;
+    if (late_fits)
+        return late;
+    return std::max(early, late);
 }
 
 // TT - UT in seconds (Espenak and Meeus's polynomials; within a few seconds from 1900 to
@@ -120,8 +145,9 @@ struct Site
 {
     double lat;
     double lon;
-    double jd0; // Julian day (UT) of the local midnight that starts the day
+    double jd0; // Julian day (UT) of the instant that starts the day
     double delta_t_days;
+    double length_s; // the day's length: 86400, or 82800 and 90000 across a change of offset
 };
 
 // Altitude above the event's threshold, in degrees, `t` seconds after the local midnight.
@@ -147,7 +173,7 @@ struct Crossings
     std::optional<double> set_s;
 };
 
-// The first upward and the first downward crossing of zero of `height` in [0, 86400): samples
+// The first upward and the first downward crossing of zero of `height` in [0, length): samples
 // every 10 minutes, the end point included so that a crossing in the last interval is bracketed,
 // and bisects each change of sign.
 template<typename Height> Crossings find_crossings(const Site &site, Height height)
@@ -155,7 +181,7 @@ template<typename Height> Crossings find_crossings(const Site &site, Height heig
     Crossings found;
     double t_prev = 0.0;
     double h_prev = height(site, t_prev);
-    for (int i = 1; i * STEP_S <= DAY_S && !(found.rise_s && found.set_s); ++i) {
+    for (int i = 1; i * STEP_S <= site.length_s && !(found.rise_s && found.set_s); ++i) {
         const double t = i * STEP_S;
         const double h = height(site, t);
         const bool rising = !(h_prev > 0) && h > 0;
@@ -171,7 +197,7 @@ template<typename Height> Crossings find_crossings(const Site &site, Height heig
                     lo = mid;
             }
             const double event = 0.5 * (lo + hi);
-            if (event < DAY_S) {
+            if (event < site.length_s) {
                 if (rising)
                     found.rise_s = event;
                 else
@@ -194,15 +220,27 @@ std::string clock_text(double seconds)
     return std::string(text, sizeof text);
 }
 
-} // namespace
-
-std::optional<DayEvents> day_events(double lat, double lon, const LocalDate &date, int utc_offset_s)
+// The illuminated fraction of the moon's disc from its phase angle: the angle sun-moon-earth
+// from the geocentric places and distances of both.
+double lit_fraction(const ln_lnlat_posn &moon, const ln_lnlat_posn &sun, double jde)
 {
-    if (!(std::fabs(lat) <= 90.0) || !(std::fabs(lon) <= 180.0) || !valid_date(date)
-        || std::fabs(double(utc_offset_s)) > MAX_OFFSET_S)
-        return std::nullopt;
+    constexpr double AU_KM = 149597870.7;
+    const double moon_km = ln_get_lunar_earth_dist(jde);
+    const double sun_km = ln_get_earth_solar_dist(jde) * AU_KM;
+    const double cos_elongation
+            = std::cos(moon.lat * DEG) * std::cos((moon.lng - sun.lng) * DEG);
+    const double elongation = std::acos(std::fmax(-1.0, std::fmin(1.0, cos_elongation)));
+    const double phase_angle = std::atan2(sun_km * std::sin(elongation),
+                                          moon_km - sun_km * std::cos(elongation));
+    return (1.0 + std::cos(phase_angle)) / 2.0;
+}
 
-    Site site { lat, lon, julian_day_0h(date) - utc_offset_s / DAY_S, 0.0 };
+// The events of the day of `length_s` seconds from the instant `start_utc_s`, and the phase at
+// that instant.
+std::optional<DayEvents> events_from(double lat, double lon, long long start_utc_s,
+                                     double length_s)
+{
+    Site site { lat, lon, julian_day_of(start_utc_s), 0.0, length_s };
     site.delta_t_days = delta_t_s(site.jd0) / DAY_S;
 
     DayEvents events;
@@ -213,7 +251,8 @@ std::optional<DayEvents> day_events(double lat, double lon, const LocalDate &dat
     events.moonrise_s = moon.rise_s;
     events.moonset_s = moon.set_s;
 
-    // Elongation in ecliptic longitude at the local midnight, as days of a 28-day lunation.
+    // Elongation in ecliptic longitude at the day's start, as days of a 28-day lunation, and the
+    // lit fraction at the same instant.
     const double jde = site.jd0 + site.delta_t_days;
     ln_lnlat_posn moon_ecl {};
     ln_get_lunar_ecl_coords(jde, &moon_ecl, LUNAR_PRECISION);
@@ -223,9 +262,50 @@ std::optional<DayEvents> day_events(double lat, double lon, const LocalDate &dat
     if (elongation < 0)
         elongation += 360.0;
     events.phase_days = elongation * 28.0 / 360.0;
-    if (!std::isfinite(events.phase_days))
+    events.lit_fraction = lit_fraction(moon_ecl, sun_ecl, jde);
+    if (!std::isfinite(events.phase_days) || !std::isfinite(events.lit_fraction))
         return std::nullopt;
     return events;
+}
+
+bool valid_site(double lat, double lon)
+{
+    return std::fabs(lat) <= 90.0 && std::fabs(lon) <= 180.0;
+}
+
+bool valid_offset(long long offset_s)
+{
+    return std::llabs(offset_s) <= static_cast<long long>(MAX_OFFSET_S);
+}
+
+} // namespace
+
+std::optional<DayEvents> day_events(double lat, double lon, const LocalDate &date, int utc_offset_s)
+{
+    if (!valid_site(lat, lon) || !valid_date(date) || !valid_offset(utc_offset_s))
+        return std::nullopt;
+    return events_from(lat, lon, days_from_civil(date) * 86400 - utc_offset_s, DAY_S);
+}
+
+std::optional<ZoneDay> zone_day_events(double lat, double lon, const LocalDate &date,
+                                       const ZoneOffset &offset_at)
+{
+    if (!valid_site(lat, lon) || !valid_date(date) || !offset_at)
+        return std::nullopt;
+    const long long midnight = days_from_civil(date) * 86400;
+    ZoneDay day;
+    day.start_utc_s = utc_of_local(midnight, offset_at);
+    const long long end = utc_of_local(midnight + 86400, offset_at);
+    day.length_s = end - day.start_utc_s;
+    if (!valid_offset(offset_at(day.start_utc_s)) || !valid_offset(offset_at(end))
+        || day.length_s < 12 * 3600 || day.length_s > 36 * 3600)
+        return std::nullopt;
+    const std::optional<DayEvents> events
+            = events_from(lat, lon, day.start_utc_s, double(day.length_s));
+    if (!events)
+        return std::nullopt;
+    day.events = *events;
+    return day;
 }
 
 std::string phase_name(double phase_days)
@@ -250,32 +330,53 @@ std::string phase_name(double phase_days)
     return "Waning Crescent";
 }
 
-double illumination_pct(double phase_days)
+SkyLabels unknown_sky_labels()
 {
-    return (1.0 - std::fabs(phase_days - 14.0) / 14.0) * 100.0;
+    return { "Sunrise: N/A", "Sunset: N/A",     "Moonrise: N/A",
+             "Moonset: N/A", "Moon Phase: N/A", "Illumination: N/A%" };
 }
+
+namespace {
+
+// The labels of a day's events, each time shown by `clock` (its text after local midnight).
+template<typename Clock> SkyLabels labels_of(const DayEvents &events, Clock clock)
+{
+    const auto event = [&](const char *head, const std::optional<double> &t) {
+        return std::string(head) + (t ? clock_text(clock(*t)) : "N/A");
+    };
+    SkyLabels labels;
+    labels.sunrise = event("Sunrise: ", events.sunrise_s);
+    labels.sunset = event("Sunset: ", events.sunset_s);
+    labels.moonrise = event("Moonrise: ", events.moonrise_s);
+    labels.moonset = event("Moonset: ", events.moonset_s);
+    labels.moon_phase = "Moon Phase: " + phase_name(events.phase_days);
+    labels.illumination = "Illumination: " + format_fixed(events.lit_fraction * 100.0, 0) + "%";
+    return labels;
+}
+
+} // namespace
 
 SkyLabels sky_labels(double lat, double lon, const LocalDate &date, int utc_offset_s)
 {
     const std::optional<DayEvents> events = day_events(lat, lon, date, utc_offset_s);
-    if (!events) {
-        return { "Sunrise: N/A", "Sunset: N/A",     "Moonrise: N/A",
-                 "Moonset: N/A", "Moon Phase: N/A", "Illumination: N/A%" };
-    }
-    SkyLabels labels;
-    if (events->sunrise_s && events->sunset_s) {
-        labels.sunrise = "Sunrise: " + clock_text(*events->sunrise_s);
-        labels.sunset = "Sunset: " + clock_text(*events->sunset_s);
-    } else {
-        labels.sunrise = "Sunrise: N/A";
-        labels.sunset = "Sunset: N/A";
-    }
-    labels.moonrise = "Moonrise: " + (events->moonrise_s ? clock_text(*events->moonrise_s) : "N/A");
-    labels.moonset = "Moonset: " + (events->moonset_s ? clock_text(*events->moonset_s) : "N/A");
-    labels.moon_phase = "Moon Phase: " + phase_name(events->phase_days);
-    labels.illumination
-            = "Illumination: " + format_fixed(illumination_pct(events->phase_days), 0) + "%";
-    return labels;
+    if (!events)
+        return unknown_sky_labels();
+    return labels_of(*events, [](double t) { return t; });
+}
+
+SkyLabels sky_labels(double lat, double lon, const LocalDate &date, const ZoneOffset &offset_at)
+{
+    const std::optional<ZoneDay> day = zone_day_events(lat, lon, date, offset_at);
+    if (!day)
+        return unknown_sky_labels();
+    // Each event on the local clock of its own instant: the whole seconds of the day's start
+    // brought to the local time of day, then the event's seconds added.
+    return labels_of(day->events, [&](double t) {
+        const long long whole = day->start_utc_s + static_cast<long long>(std::floor(t));
+        const long long local = whole + offset_at(whole);
+        const long long of_day = ((local % 86400) + 86400) % 86400;
+        return double(of_day) + (t - std::floor(t));
+    });
 }
 
 } // namespace velmora::sky

@@ -3,6 +3,7 @@
 // Sun and moon events of one local day at a site, and the moon's phase, from libnova positions.
 // The day is [local 00:00, next local 00:00) in a fixed offset from UTC. Plain C++, no Qt.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,7 @@ struct DayEvents
     std::optional<double> moonrise_s;
     std::optional<double> moonset_s;
     double phase_days = 0.0; // 0..28: days into the lunation at local midnight, unrounded
+    double lit_fraction = 0.0; // 0..1: the illuminated fraction of the moon's disc, same instant
 };
 
 // Events at a geodetic latitude and longitude (degrees, north and east positive) on `date` in
@@ -33,15 +35,33 @@ struct DayEvents
 std::optional<DayEvents> day_events(double lat, double lon, const LocalDate &date,
                                     int utc_offset_s);
 
+// The offset from UTC, in seconds east, in force at an instant given in seconds since
+// 1970-01-01T00:00Z: a time zone with its daylight-saving changes.
+using ZoneOffset = std::function<int(long long utc_s)>;
+
+// One local day of a zone whose offset may change during it (23 or 25 hours long on a
+// daylight-saving day): the events in seconds after the day's first instant, `start_utc_s`.
+struct ZoneDay
+{
+    DayEvents events;
+    long long start_utc_s = 0; // local midnight, or the change when midnight is skipped
+    long long length_s = 0; // up to the next day's first instant
+};
+
+// As day_events, for the local day `date` of the zone `offset_at`. Nothing also when an offset
+// in force at either end of the day is more than 18 hours.
+std::optional<ZoneDay> zone_day_events(double lat, double lon, const LocalDate &date,
+                                       const ZoneOffset &offset_at);
+
 // The phase's name, after bringing it to the nearest whole day (half days away from zero): New
 // Moon only at day 0, so the last half day of the lunation, day 28, is a waning crescent.
 std::string phase_name(double phase_days);
-// (1 - |mp - 14| / 14) * 100, from the unrounded number.
-double illumination_pct(double phase_days);
 
-// The texts of the six labels a lookup shows: "Sunrise: 07:53", "Sunset: 16:02" (both "N/A" when
-// either is absent), "Moonrise: 11:20" or "Moonrise: N/A", "Moonset: ...", "Moon Phase: Waxing
-// Gibbous", "Illumination: 63%"; every one "N/A" ("Illumination: N/A%") when the computation fails.
+// The texts of the six labels a lookup shows: "Sunrise: 07:53" or "Sunrise: N/A", "Sunset: ...",
+// "Moonrise: 11:20" or "Moonrise: N/A", "Moonset: ...", "Moon Phase: Waxing Gibbous",
+// "Illumination: 63%" (the lit fraction of the disc at local midnight, in whole percent); every
+// one "N/A" ("Illumination: N/A%") when the computation fails. The zone's form shows each event
+// in the offset in force at its own instant.
 struct SkyLabels
 {
     std::string sunrise;
@@ -52,5 +72,9 @@ struct SkyLabels
     std::string illumination;
 };
 SkyLabels sky_labels(double lat, double lon, const LocalDate &date, int utc_offset_s);
+SkyLabels sky_labels(double lat, double lon, const LocalDate &date, const ZoneOffset &offset_at);
+
+// The labels when there is nothing to compute.
+SkyLabels unknown_sky_labels();
 
 } // namespace velmora::sky

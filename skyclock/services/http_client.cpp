@@ -36,6 +36,13 @@ size_t write_body(char *data, size_t size, size_t count, void *user)
     return n;
 }
 
+// Returning non-zero makes libcurl abort with CURLE_ABORTED_BY_CALLBACK.
+int check_cancel(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto *cancel = static_cast<const CancelFlag *>(user);
+    return cancel->load() ? 1 : 0;
+}
+
 struct EasyDeleter
 {
     void operator()(CURL *h) const { curl_easy_cleanup(h); }
@@ -43,7 +50,8 @@ struct EasyDeleter
 
 } // namespace
 
-HttpReply http_get(const std::string &url, const std::string &ca_bundle, long timeout_ms)
+HttpReply http_get(const std::string &url, const std::string &ca_bundle, long timeout_ms,
+                   const CancelFlag *cancel)
 {
     HttpReply reply;
     // libcurl reads 0 as "no time-out at all"; a call here always has one.
@@ -76,7 +84,8 @@ HttpReply http_get(const std::string &url, const std::string &ca_bundle, long ti
     opt(CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
     opt(CURLOPT_FOLLOWLOCATION, 0L);
-    // The program runs these calls on its UI thread: no signals, and a hard cap on the whole call.
+    // The program runs these calls on worker threads: no signals, and a hard cap on the whole
+    // call.
     opt(CURLOPT_NOSIGNAL, 1L);
     opt(CURLOPT_TIMEOUT_MS, timeout_ms);
     opt(CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
@@ -90,6 +99,15 @@ HttpReply http_get(const std::string &url, const std::string &ca_bundle, long ti
     opt(CURLOPT_WRITEFUNCTION, &write_body);
     opt(CURLOPT_WRITEDATA, &sink);
     opt(CURLOPT_USERAGENT, "skyclock");
+    if (cancel) {
+        if (cancel->load()) {
+            reply.error = "cancelled";
+            return reply;
+        }
+        opt(CURLOPT_XFERINFOFUNCTION, &check_cancel);
+        opt(CURLOPT_XFERINFODATA, const_cast<CancelFlag *>(cancel));
+        opt(CURLOPT_NOPROGRESS, 0L);
+    }
     if (!set_up) {
         reply.error = "libcurl refused an option";
         return reply;
@@ -104,7 +122,9 @@ HttpReply http_get(const std::string &url, const std::string &ca_bundle, long ti
         return reply;
     }
     reply.body.clear();
-    if (sink.too_big || result == CURLE_FILESIZE_EXCEEDED)
+    if (result == CURLE_ABORTED_BY_CALLBACK)
+        reply.error = "cancelled";
+    else if (sink.too_big || result == CURLE_FILESIZE_EXCEEDED)
         reply.error = "reply larger than " + std::to_string(HTTP_MAX_BODY) + " bytes";
     else
         reply.error = error_text[0] ? error_text : curl_easy_strerror(result);

@@ -9,10 +9,12 @@
 //   cloud cover          -1000 .. 1000 before rounding, then clamped to 0 .. 100
 //   declination          -180 .. 180 degrees
 //   elevation          -12000 .. 10000 metres
+//   utc_offset_seconds -64800 .. 64800, whole (else the computer's own hour is looked up)
 
 #include "site_services.h"
 
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 namespace velmora::sky {
@@ -28,6 +30,7 @@ constexpr double MAX_CLOUD_COVER_RAW = 1000.0;
 constexpr double MAX_DECLINATION = 180.0;
 constexpr double MIN_ELEVATION_M = -12000.0;
 constexpr double MAX_ELEVATION_M = 10000.0;
+constexpr double MAX_UTC_OFFSET_S = 18 * 3600.0;
 
 // The body as JSON, or a discarded value when it is not JSON.
 Json parse_body(std::string_view body)
@@ -89,6 +92,19 @@ double round_half_even(double x)
     return std::fmod(down, 2.0) == 0.0 ? down : down + 1.0;
 }
 
+// The key of the current hour in the site's zone, or the computer's when the reply does not say.
+std::string site_hour_key(const Json &reply, const ForecastNow &now)
+{
+    const Json *offset = member(reply, "utc_offset_seconds");
+    const std::optional<double> seconds
+            = offset ? number_within(*offset, -MAX_UTC_OFFSET_S, MAX_UTC_OFFSET_S) : std::nullopt;
+    if (!seconds || std::floor(*seconds) != *seconds)
+        return now.local_key;
+    return hour_key_of(now.utc_s + static_cast<long long>(*seconds));
+}
+
+Weather parse_forecast_reply(const Json &reply, const std::string &hour_key);
+
 } // namespace
 
 std::optional<std::pair<double, double>> parse_geolocation(std::string_view body)
@@ -96,30 +112,59 @@ std::optional<std::pair<double, double>> parse_geolocation(std::string_view body
     const Json reply = parse_body(body);
     if (!reply.is_object())
         return std::nullopt;
-    // A missing member counts as 0.0; a member that is there must be a sound number.
-    double lat = 0.0;
-    double lon = 0.0;
-    if (const Json *value = member(reply, "lat")) {
-        const auto x = number_within(*value, -MAX_LATITUDE, MAX_LATITUDE);
-        if (!x)
-            return std::nullopt;
-        lat = *x;
-    }
-    if (const Json *value = member(reply, "lon")) {
-        const auto x = number_within(*value, -MAX_LONGITUDE, MAX_LONGITUDE);
-        if (!x)
-            return std::nullopt;
-        lon = *x;
-    }
-    return std::make_pair(lat, lon);
+    // Both members, each a sound number: a reply without them ({"status": "fail", ...}) places
+    // nothing.
+    const Json *lat = member(reply, "lat");
+    const Json *lon = member(reply, "lon");
+    if (!lat || !lon)
+        return std::nullopt;
+    const auto lat_value = number_within(*lat, -MAX_LATITUDE, MAX_LATITUDE);
+    const auto lon_value = number_within(*lon, -MAX_LONGITUDE, MAX_LONGITUDE);
+    if (!lat_value || !lon_value)
+        return std::nullopt;
+    return std::make_pair(*lat_value, *lon_value);
+}
+
+std::string hour_key_of(long long clock_s)
+{
+    // Howard Hinnant's civil_from_days.
+    const long long days = clock_s >= 0 ? clock_s / 86400 : -((-clock_s + 86399) / 86400);
+    const long long hour = (clock_s - days * 86400) / 3600;
+    const long long z = days + 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    const long long day = doy - (153 * mp + 2) / 5 + 1;
+    const long long month = mp < 10 ? mp + 3 : mp - 9;
+    const long long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    char text[96];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:00", year, month, day, hour);
+    return text;
+}
+
+Weather parse_forecast(std::string_view body, const ForecastNow &now)
+{
+    const Json reply = parse_body(body);
+    if (!reply.is_object())
+        return {};
+    return parse_forecast_reply(reply, site_hour_key(reply, now));
 }
 
 Weather parse_forecast(std::string_view body, const std::string &hour_key)
 {
-    Weather weather;
     const Json reply = parse_body(body);
     if (!reply.is_object())
-        return weather;
+        return {};
+    return parse_forecast_reply(reply, hour_key);
+}
+
+namespace {
+
+Weather parse_forecast_reply(const Json &reply, const std::string &hour_key)
+{
+    Weather weather;
 
     if (const Json *current = member(reply, "current_weather"))
         if (const Json *temperature = member(*current, "temperature"))
@@ -147,6 +192,8 @@ Weather parse_forecast(std::string_view body, const std::string &hour_key)
     }
     return weather;
 }
+
+} // namespace
 
 std::optional<double> parse_declination(std::string_view body)
 {

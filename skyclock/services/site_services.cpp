@@ -129,39 +129,41 @@ std::string elevation_url(const ServiceHosts &hosts, double lat, double lon)
            + degrees_text(lon);
 }
 
-std::optional<std::pair<double, double>> fetch_geolocation(const ServiceHosts &hosts)
+std::optional<std::pair<double, double>> fetch_geolocation(const ServiceHosts &hosts,
+                                                           const CancelFlag *cancel)
 {
-    const HttpReply reply = http_get(geolocation_url(hosts), hosts.ca_bundle);
+    const HttpReply reply = http_get(geolocation_url(hosts), hosts.ca_bundle, 0, cancel);
     if (!reply.ok || !success_status(reply.status))
         return std::nullopt;
     return parse_geolocation(reply.body);
 }
 
-Weather fetch_weather(const ServiceHosts &hosts, double lat, double lon,
-                      const std::string &hour_key)
+Weather fetch_weather(const ServiceHosts &hosts, double lat, double lon, const ForecastNow &now,
+                      const CancelFlag *cancel)
 {
     // The forecast's status is not looked at: whatever body came is read as the reply.
-    const HttpReply reply = http_get(forecast_url(hosts, lat, lon), hosts.ca_bundle);
+    const HttpReply reply = http_get(forecast_url(hosts, lat, lon), hosts.ca_bundle, 0, cancel);
     if (!reply.ok)
         return {};
-    return parse_forecast(reply.body, hour_key);
+    return parse_forecast(reply.body, now);
 }
 
 std::optional<double> fetch_declination(const ServiceHosts &hosts, double lat, double lon, int year,
-                                        int month, int day)
+                                        int month, int day, const CancelFlag *cancel)
 {
     // Any status outside 2xx is a failure here (a redirect that is not followed included).
-    const HttpReply reply
-            = http_get(declination_url(hosts, lat, lon, year, month, day), hosts.ca_bundle);
+    const HttpReply reply = http_get(declination_url(hosts, lat, lon, year, month, day),
+                                     hosts.ca_bundle, 0, cancel);
     if (!reply.ok || !success_status(reply.status))
         return std::nullopt;
     return parse_declination(reply.body);
 }
 
-std::optional<double> fetch_elevation(const ServiceHosts &hosts, double lat, double lon)
+std::optional<double> fetch_elevation(const ServiceHosts &hosts, double lat, double lon,
+                                      const CancelFlag *cancel)
 {
     // As for the forecast, the status is not looked at.
-    const HttpReply reply = http_get(elevation_url(hosts, lat, lon), hosts.ca_bundle);
+    const HttpReply reply = http_get(elevation_url(hosts, lat, lon), hosts.ca_bundle, 0, cancel);
     if (!reply.ok)
         return std::nullopt;
     return parse_elevation(reply.body);

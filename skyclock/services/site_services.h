@@ -1,9 +1,10 @@
 #pragma once
 
 // The four web services of skyclock: hosts as settings, URL builders, a thin libcurl transport and
-// pure reply parsers. Plain C++, no Qt; every call is synchronous (the program makes them on its UI
-// thread, one after another).
+// pure reply parsers. Plain C++, no Qt; every call is synchronous and runs on a worker thread of
+// the program, never on its UI thread.
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -40,11 +41,13 @@ struct HttpReply
 // GET only, http and https only; certificates verified against `ca_bundle` (a PEM file) or, when
 // empty, the system's; redirects not followed (a 3xx arrives as a reply with that status); bodies
 // above HTTP_MAX_BODY refused (not ok). `timeout_ms` caps the whole call, connecting included; zero
-// or less means HTTP_TIMEOUT_MS.
+// or less means HTTP_TIMEOUT_MS. When `cancel` is given and turns true, the call gives up within
+// a fraction of a second (not ok).
 inline constexpr long HTTP_TIMEOUT_MS = 5000;
 inline constexpr std::size_t HTTP_MAX_BODY = 1024 * 1024;
+using CancelFlag = std::atomic<bool>;
 HttpReply http_get(const std::string &url, const std::string &ca_bundle = {},
-                   long timeout_ms = HTTP_TIMEOUT_MS);
+                   long timeout_ms = HTTP_TIMEOUT_MS, const CancelFlag *cancel = nullptr);
 
 // URLs; latitude and longitude are written as the shortest text that reads back as the same
 // double, always with a decimal point and never with an exponent (51.5, -0.1275, 10.0, -0.0,
@@ -63,23 +66,41 @@ struct Weather
     std::optional<int> cloud_pct; // 0..100
 };
 
+// Now, for picking the current hour out of the forecast's hourly lists, which run in the site's
+// zone (the reply's `utc_offset_seconds`).
+struct ForecastNow
+{
+    long long utc_s = 0; // seconds since 1970-01-01T00:00Z
+    std::string local_key; // the computer's local now as "YYYY-MM-DDTHH:00", for a reply
+                           // without a usable utc_offset_seconds
+};
+
+// "YYYY-MM-DDTHH:00" of an instant given in seconds since 1970-01-01T00:00 of some clock.
+std::string hour_key_of(long long clock_s);
+
 // Reply parsers: a body that is not JSON, has another shape, or holds a non-finite or absurd
 // number gives nothing for that value (the bounds are listed in service_replies.cpp). A number
 // beyond the double range (1e999) makes the whole body invalid. Nothing throws.
+// A geolocation reply gives a position only when it holds both lat and lon.
 std::optional<std::pair<double, double>> parse_geolocation(std::string_view body); // lat, lon
-// `hour_key` is local now as "YYYY-MM-DDTHH:00".
+// The hour is `now` in the site's zone, from the reply's utc_offset_seconds (a whole number of
+// seconds, at most 18 hours either way); without one, `now.local_key`.
+Weather parse_forecast(std::string_view body, const ForecastNow &now);
+// The hour given as the key itself.
 Weather parse_forecast(std::string_view body, const std::string &hour_key);
 std::optional<double> parse_declination(std::string_view body);
 std::optional<double> parse_elevation(std::string_view body);
 
 // One call each: the request and its parser, with the status rules of each service: geolocation
 // and the declination calculator take only a 2xx reply; the forecast and the elevation service
-// read the body whatever the status. A failed request gives nothing.
-std::optional<std::pair<double, double>> fetch_geolocation(const ServiceHosts &hosts);
-Weather fetch_weather(const ServiceHosts &hosts, double lat, double lon,
-                      const std::string &hour_key);
+// read the body whatever the status. A failed or cancelled request gives nothing.
+std::optional<std::pair<double, double>> fetch_geolocation(const ServiceHosts &hosts,
+                                                           const CancelFlag *cancel = nullptr);
+Weather fetch_weather(const ServiceHosts &hosts, double lat, double lon, const ForecastNow &now,
+                      const CancelFlag *cancel = nullptr);
 std::optional<double> fetch_declination(const ServiceHosts &hosts, double lat, double lon, int year,
-                                        int month, int day);
-std::optional<double> fetch_elevation(const ServiceHosts &hosts, double lat, double lon);
+                                        int month, int day, const CancelFlag *cancel = nullptr);
+std::optional<double> fetch_elevation(const ServiceHosts &hosts, double lat, double lon,
+                                      const CancelFlag *cancel = nullptr);
 
 } // namespace velmora::sky

@@ -7,7 +7,12 @@ pixel. Runs from a temporary copy of the program's folder, so location.json and 
 the test's own; afterwards the toggle must be in location.json and the lookup's calls in the
 services' log (the declination from the model beside the program, so no calculator call).
 
+With --slow-ms N every service answers N ms late: the start-up veil and splash still go on their
+own schedule (the window is uncovered at 3.5 s), the labels land when the answers come, and no
+frame is bright; no actions then, only the film, the checks and the files afterwards.
+
 usage: e2e_skyclock.py <built skyclock folder> <night_film> <film_run.py> <fake_services.py> <out>
+                       [--slow-ms N]
 """
 import json
 import os
@@ -36,8 +41,17 @@ SITE = (b'{\n    "latitude": 51.47777777777778,\n    "longitude": -0.00138888888
         b'    "timestamp": "2026-12-16T18:00:00",\n    "units": "metric"\n}')
 
 
+# Slow services: the window uncovered on the start-up's schedule, well before any answer, and
+# still there when the answers have come.
+SLOW_CHECKS = [
+    "3500:420,24,439,976:3000",
+    "12000:420,24,439,976:3000",
+]
+
+
 def main():
     program_dir, film, film_run, fake_services, out = sys.argv[1:6]
+    slow_ms = int(sys.argv[7]) if len(sys.argv) > 7 and sys.argv[6] == "--slow-ms" else 0
     with tempfile.TemporaryDirectory(prefix="skyclock-e2e-") as tmp:
         copy = os.path.join(tmp, "skyclock")
         shutil.copytree(program_dir, copy)
@@ -51,18 +65,35 @@ def main():
         try:
             info = json.loads(services.stdout.readline())
             shutil.copy(info["services_json"], os.path.join(copy, "_internal", "services.json"))
+            if slow_ms:
+                late = {"delay_ms": slow_ms}
+                routes = {
+                    "/json": dict(late),
+                    "/v1/forecast": dict(late, forecast={}),
+                    "/geomag-web/calculators/calculateDeclination":
+                        dict(late, json={"result": [{"declination": 1.23}]}),
+                    "/api/v1/lookup": dict(late, json={"results": [{"elevation": 35.0}]}),
+                }
+                with open(info["routes"] + ".part", "w") as f:
+                    json.dump(routes, f)
+                os.replace(info["routes"] + ".part", info["routes"])
             env = dict(os.environ, no_proxy="*", NO_PROXY="*")
             command = [sys.executable, film_run, "--film", film,
                        "--program", os.path.join(copy, "skyclock"), "--seconds", "14",
                        "--exit-timeout", "0",
                        "--size", "1280x1024", "--wm", "--out", out]
-            command += ["--at=" + a for a in ACTIONS] + ["--expect=" + c for c in CHECKS]
+            if slow_ms:
+                # The veil may not wait for the network: little grace for the first check.
+                command += ["--grace", "1500"] + ["--expect=" + c for c in SLOW_CHECKS]
+            else:
+                command += ["--at=" + a for a in ACTIONS] + ["--expect=" + c for c in CHECKS]
             status = subprocess.run(command, env=env).returncode
             if status != 0:
                 return status
             with open(os.path.join(copy, "location.json"), "rb") as f:
                 saved = json.load(f)
-            if saved.get("units") != "imperial" or saved.get("latitude") != 51.47777777777778:
+            units = "metric" if slow_ms else "imperial"
+            if saved.get("units") != units or saved.get("latitude") != 51.47777777777778:
                 print("location.json after the run:", saved)
                 return 1
             with open(info["requests"]) as f:

@@ -122,7 +122,7 @@ TEST(CoordinateCheck, ZeroSouthIsNegativeZero)
     EXPECT_FALSE(std::signbit(minus->lat));
 }
 
-TEST(Conversions, DecimalToDmsTruncatesEveryStage)
+TEST(Conversions, DecimalToDmsRoundsToTheNearestSecond)
 {
     struct Case
     {
@@ -131,13 +131,17 @@ TEST(Conversions, DecimalToDmsTruncatesEveryStage)
         const char *deg, *min, *sec, *dir;
     };
     const Case cases[] = {
-        { 0.003611111111111111, true, "0", "0", "12", "N" }, // 0 0' 13" comes back as 12"
+        { 0.003611111111111111, true, "0", "0", "13", "N" }, // a hair below 13"
+        { 27.71722222222222, true, "27", "43", "2", "N" }, // 27 43' 02" a hair below
         { 51.5, true, "51", "30", "0", "N" },
-        { -0.1275, false, "0", "7", "39", "W" },
+        { -0.1275, false, "0", "7", "39", "W" }, // 38.99999...": 39
+        { -0.12737, false, "0", "7", "39", "W" }, // 38.53": up
+        { -0.12734, false, "0", "7", "38", "W" }, // 38.42": down
         { -10.5, true, "10", "30", "0", "S" },
         { -0.0, true, "0", "0", "0", "N" }, // negative zero is 0 or more
         { -0.0, false, "0", "0", "0", "E" },
-        { 179.99999, false, "179", "59", "59", "E" },
+        { 179.99999, false, "180", "0", "0", "E" }, // 179 59' 59.96": carried twice
+        { 10.51655556, true, "10", "31", "0", "N" }, // 30' 59.6": carried into the minutes
         { 1e20, true, "100000000000000000000", "0", "0", "N" },
     };
     for (const Case &c : cases) {
@@ -150,6 +154,58 @@ TEST(Conversions, DecimalToDmsTruncatesEveryStage)
     }
     EXPECT_DOUBLE_EQ(dms_to_dec(0, 0, 13, "N"), 0.003611111111111111);
     EXPECT_DOUBLE_EQ(dms_to_dec(10, 30, 0, "w"), -10.5);
+}
+
+// Every whole minute and second of three degree values, north and south, east and west: typed,
+// written as location.json, loaded and shown again, the fields read exactly as typed, and a
+// second save of what is shown writes the same bytes.
+TEST(Conversions, EveryTypedSecondSavesAndLoadsBackUnchanged)
+{
+    TwoPlaces places;
+    const QDateTime at(QDate(2025, 1, 2), QTime(3, 4, 5));
+    const char *const DEGREES[] = { "0", "27", "89" };
+    const char *const LATITUDE[] = { "N", "S" };
+    const char *const LONGITUDE[] = { "E", "W" };
+    int checked = 0;
+    for (const char *deg : DEGREES) {
+        for (int h = 0; h < 2; ++h) {
+            for (int m = 0; m < 60; ++m) {
+                for (int s = 0; s < 60; ++s) {
+                    // 0 0' 0" S is -0.0, which reads back as N (a negative zero is 0 or more).
+                    if (QByteArray(deg) == "0" && m == 0 && s == 0 && h == 1)
+                        continue;
+                    const QString min = QString::number(m);
+                    const QString sec = QString::number(s);
+                    const CoordinateFields typed { deg, min, sec, LATITUDE[h],
+                                                   deg, min, sec, LONGITUDE[h] };
+                    const std::optional<Site> site = check_coordinates(typed);
+                    ASSERT_TRUE(site);
+                    const QByteArray record = location_record(*site, at, METRIC);
+                    // Written plainly (the saving itself is tested above): 21,600 files.
+                    write_all(places.paths()[0], record);
+                    const LoadedLocation loaded = load_location(places.paths());
+                    ASSERT_TRUE(loaded.site);
+                    const CoordinateFields shown = fields_from_site(*loaded.site);
+                    const QStringList want { deg, min, sec, LATITUDE[h],
+                                             deg, min, sec, LONGITUDE[h] };
+                    const QStringList got { shown.lat_deg, shown.lat_min, shown.lat_sec,
+                                            shown.lat_dir, shown.lon_deg, shown.lon_min,
+                                            shown.lon_sec, shown.lon_dir };
+                    if (got != want) {
+                        ADD_FAILURE() << want.join(' ').toStdString() << " came back as "
+                                      << got.join(' ').toStdString();
+                        continue;
+                    }
+                    const std::optional<Site> again = check_coordinates(shown);
+                    ASSERT_TRUE(again);
+                    EXPECT_EQ(location_record(*again, at, METRIC), record)
+                            << want.join(' ').toStdString();
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(checked, 3 * 2 * 3600 - 1);
 }
 
 TEST(LocationFile, Paths)
@@ -211,7 +267,7 @@ TEST(LocationFile, SaveAndLoadRoundTrip)
     ASSERT_TRUE(loaded.site);
     EXPECT_EQ(loaded.units, QString("imperial"));
     const CoordinateFields shown = fields_from_site(*loaded.site);
-    EXPECT_EQ(shown.lat_sec, "12");
+    EXPECT_EQ(shown.lat_sec, "13");
     EXPECT_EQ(shown.lon_dir, "E"); // -0.0 reloads as east
     // Neither place writable: no path.
     QFile::remove(places.paths()[1]);

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <QTest>
@@ -44,8 +45,10 @@ enum class Service { Geolocation, Forecast, Declination, Elevation };
 enum class Host { Usual, Refused, WrongName, Expired, SelfSigned };
 
 const QStringList GREENWICH = { "51", "28", "40", "N", "0", "0", "5", "W" };
-const QStringList LONDON = { "51", "30", "26", "N", "0", "7", "40", "W" }; // the stand-in's site
-const QStringList NULL_ISLAND = { "0", "0", "0", "N", "0", "0", "0", "E" };
+const QStringList LONDON = { "51", "30", "27", "N", "0", "7", "40", "W" }; // the stand-in's site
+
+// Guards against a hang only: the slow rows take their 5 s time-out.
+constexpr int HANG_GUARD_MS = 60000;
 
 const char *path_of(Service s)
 {
@@ -204,6 +207,7 @@ void TestServiceFaults::cleanup()
 {
     root.reset();
     night::test::delete_top_level_windows();
+    QTRY_VERIFY_WITH_TIMEOUT(!sky::work_in_flight(), HANG_GUARD_MS);
 }
 
 void TestServiceFaults::open(const sky::ServiceHosts &hosts)
@@ -356,11 +360,14 @@ void TestServiceFaults::lookup_survives_each_fault_data()
     add(Service::Geolocation,
         { "JSON of another shape (a list)", Host::Usual, json_text("[51.5, -0.12]") }, {},
         GREENWICH);
-    // A reply object without lat and lon reads as 0 N 0 E: the program's rule for missing members.
+    // The service's answer for an address it cannot place: status 200, no position.
     add(Service::Geolocation,
         { "JSON of another shape (an object without lat, lon)", Host::Usual,
           json_text(R"({"status": "fail", "message": "reserved range"})") },
-        {}, NULL_ISLAND);
+        {}, GREENWICH);
+    add(Service::Geolocation,
+        { "a latitude without a longitude", Host::Usual, json_text(R"({"lat": 51.5074})") }, {},
+        GREENWICH);
     add(Service::Geolocation,
         { "a number where text belongs", Host::Usual,
           json_text(R"({"status": 1, "city": 5, "lat": 51.5074, "lon": -0.1278})") },
@@ -456,8 +463,11 @@ void TestServiceFaults::lookup_survives_each_fault()
     const QByteArray before = f.readAll();
     f.close();
 
+    // The saved site is loaded and looked up 150 ms after the start, with the site typed by
+    // then: the lookup under test for the three condition services.
     open(hosts);
     type(GREENWICH);
+    QSignalSpy looked_up(app, &UTCApp::lookup_finished);
     // The faulty service is asked once, never again after its failure (a second try would cost a
     // slow fault its time-out twice).
     const auto asked = [this, service] {
@@ -467,21 +477,26 @@ void TestServiceFaults::lookup_survives_each_fault()
         return n;
     };
     const int asked_before = asked();
+    QVERIFY(looked_up.wait(HANG_GUARD_MS));
     if (service == Service::Geolocation) {
         // Fetch Location: a failure is silent and changes nothing.
         const QString shown_before = app->sunrise_label->text();
         app->status_label->setText(QStringLiteral("kept"));
+        QSignalSpy fetched(app, &UTCApp::fetch_finished);
         app->fetch_location();
+        QVERIFY(fetched.wait(HANG_GUARD_MS));
         QCOMPARE(this->fields(), fields);
         if (fields == GREENWICH) {
+            QVERIFY(!app->lookup_running());
             QCOMPARE(app->status_label->text(), QStringLiteral("kept"));
             QCOMPARE(app->sunrise_label->text(), shown_before);
         } else {
+            QVERIFY(app->lookup_running());
+            QVERIFY(looked_up.wait(HANG_GUARD_MS));
             QCOMPARE(app->status_label->text(), QString());
             check_labels(na);
         }
     } else {
-        app->update_astro_data();
         check_labels(na);
         QCOMPARE(app->status_label->text(), QStringLiteral("Loaded saved location."));
     }

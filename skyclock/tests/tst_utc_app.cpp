@@ -1,4 +1,5 @@
 #include "clock_picture.h"
+#include "ephemeris/sky_events.h"
 #include "site_location.h"
 #include "skyclock_look.h"
 #include "tests/quiet_offscreen.h"
@@ -6,6 +7,7 @@
 #include "ui/night_style.h"
 #include "utc_app.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,7 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QTimer>
 
 #include <QTest>
@@ -100,6 +104,13 @@ struct Harness
     }
 };
 
+// What an assistive tool hears of a widget: its accessible name.
+QString heard(QWidget *widget)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
 QStringList condition_texts(UTCApp *app)
 {
     QStringList out;
@@ -125,10 +136,13 @@ private slots:
     void stopwatch();
     void stopwatch_survives_a_blocked_window();
     void second_start_makes_no_second_chain();
+    void assistive_tools_hear_every_value();
     void bad_coordinates_stop_save_and_lookup();
     void save_and_reload_the_site();
     void toggle_before_any_lookup_writes_nothing();
     void lookup_without_network_shows_na_for_the_services();
+    void events_in_the_offset_of_their_own_instant();
+    void each_new_hour_looks_up_the_last_checked_site();
     void start_main_sizes_and_centres();
     void nothing_bright();
 };
@@ -142,6 +156,8 @@ void TestUTCApp::initTestCase()
 void TestUTCApp::cleanup()
 {
     night::test::delete_top_level_windows();
+    // No request of this test may still run when the next starts (or the program ends).
+    QTRY_VERIFY_WITH_TIMEOUT(!sky::work_in_flight(), HANG_GUARD_MS);
 }
 
 void TestUTCApp::built_content_and_names()
@@ -237,18 +253,24 @@ void TestUTCApp::stopwatch_data()
     QTest::addColumn<QStringList>("script");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("running");
-    QTest::newRow("first second at the press") << QStringList { "S" } << "00:00:01" << true;
-    QTest::newRow("one tick later") << QStringList { "S", "+1000" } << "00:00:02" << true;
-    QTest::newRow("start pause start") << QStringList { "S", "P", "S" } << "00:00:02" << true;
-    QTest::newRow("pause keeps") << QStringList { "S", "+2500", "P", "+5000" } << "00:00:03"
+    QTest::newRow("nothing run at the press") << QStringList { "S" } << "00:00:00" << true;
+    QTest::newRow("one tick later") << QStringList { "S", "+1000" } << "00:00:01" << true;
+    QTest::newRow("75 seconds") << QStringList { "S", "+75000" } << "00:01:15" << true;
+    QTest::newRow("start pause start") << QStringList { "S", "P", "S" } << "00:00:00" << true;
+    QTest::newRow("pause keeps") << QStringList { "S", "+2500", "P", "+5000" } << "00:00:02"
                                  << false;
+    // Half a second before the pause and half after it make a second, no more.
+    QTest::newRow("halves across a pause")
+            << QStringList { "S", "+1500", "P", "+9000", "S", "+500" } << "00:00:02" << true;
+    QTest::newRow("resume adds nothing")
+            << QStringList { "S", "+3000", "P", "S" } << "00:00:03" << true;
     QTest::newRow("reset while running")
             << QStringList { "S", "+3000", "R" } << "00:00:00" << false;
     QTest::newRow("start after reset")
-            << QStringList { "S", "+3000", "R", "S" } << "00:00:01" << true;
-    QTest::newRow("hour turns") << QStringList { "S", "+3598000" } << "00:59:59" << true;
-    QTest::newRow("hour turned") << QStringList { "S", "+3599000" } << "01:00:00" << true;
-    QTest::newRow("100 hours") << QStringList { "S", "+359999000" } << "100:00:00" << true;
+            << QStringList { "S", "+3000", "R", "S" } << "00:00:00" << true;
+    QTest::newRow("hour turns") << QStringList { "S", "+3599000" } << "00:59:59" << true;
+    QTest::newRow("hour turned") << QStringList { "S", "+3600000" } << "01:00:00" << true;
+    QTest::newRow("100 hours") << QStringList { "S", "+360000000" } << "100:00:00" << true;
 }
 
 void TestUTCApp::stopwatch()
@@ -280,11 +302,11 @@ void TestUTCApp::stopwatch_survives_a_blocked_window()
     Harness h;
     UTCApp *app = h.open();
     app->start_timer();
-    QCOMPARE(app->timer_label->text(), QStringLiteral("00:00:01"));
+    QCOMPARE(app->timer_label->text(), QStringLiteral("00:00:00"));
     // The window is held for ten and a half seconds: the first tick after it is right again, and
     // the one after that comes at the next whole second of the run.
     h.mono_ms += 10500;
-    QTRY_COMPARE_WITH_TIMEOUT(app->timer_label->text(), QStringLiteral("00:00:11"), HANG_GUARD_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(app->timer_label->text(), QStringLiteral("00:00:10"), HANG_GUARD_MS);
     QCOMPARE(app->timer_job->interval(), 500);
 }
 
@@ -296,14 +318,50 @@ void TestUTCApp::second_start_makes_no_second_chain()
     QTimer *job = app->timer_job;
     app->start_timer();
     QCOMPARE(app->timer_job, job);
-    QCOMPARE(app->timer_label->text(), QStringLiteral("00:00:01"));
+    QCOMPARE(app->timer_label->text(), QStringLiteral("00:00:00"));
     // The clock's refresh and one stopwatch tick are pending, nothing else.
     QCOMPARE(active_timers(app), 2);
     // One second later exactly one tick has run.
     h.mono_ms += 1000;
-    QTRY_COMPARE_WITH_TIMEOUT(app->timer_label->text(), QStringLiteral("00:00:02"), HANG_GUARD_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(app->timer_label->text(), QStringLiteral("00:00:01"), HANG_GUARD_MS);
     QTest::qWait(200);
-    QCOMPARE(app->timer_label->text(), QStringLiteral("00:00:02"));
+    QCOMPARE(app->timer_label->text(), QStringLiteral("00:00:01"));
+}
+
+void TestUTCApp::assistive_tools_hear_every_value()
+{
+    Harness h;
+    UTCApp *app = h.open_started();
+    // The pictures by the time they show (21:07:05 at +05:30 is 15:37:05 UTC).
+    QCOMPARE(heard(app->local_time_label), QStringLiteral("Local Time 21:07:05"));
+    QCOMPARE(heard(app->utc_time_label), QStringLiteral("UTC 15:37:05"));
+    h.now = h.now.addSecs(61);
+    QTRY_COMPARE_WITH_TIMEOUT(heard(app->local_time_label), QStringLiteral("Local Time 21:08:06"),
+                              HANG_GUARD_MS);
+    QCOMPARE(heard(app->utc_time_label), QStringLiteral("UTC 15:38:06"));
+
+    // The stopwatch with its count, renewed at each tick.
+    QCOMPARE(heard(app->timer_label), QStringLiteral("Stopwatch: 00:00:00"));
+    app->start_timer();
+    h.mono_ms += 75000;
+    app->_run_timer();
+    QCOMPARE(heard(app->timer_label), QStringLiteral("Stopwatch: 00:01:15"));
+    app->reset_timer();
+    QCOMPARE(heard(app->timer_label), QStringLiteral("Stopwatch: 00:00:00"));
+
+    // The units button, the status line and every condition label by their texts.
+    QCOMPARE(heard(app->units_btn), QString::fromUtf8("Units: \u00b0C/m"));
+    app->toggle_units();
+    QCOMPARE(heard(app->units_btn), QString::fromUtf8("Units: \u00b0F/ft"));
+    h.type_site({ "51", "x", "0", "N", "0", "7", "39", "W" });
+    app->update_astro_data();
+    QCOMPARE(heard(app->status_label), QString::fromUtf8("Invalid coordinates\u2014please correct."));
+    for (QLabel *label : { app->astro_date_label, app->sunrise_label, app->sunset_label,
+                           app->moonrise_label, app->moonset_label, app->moon_phase_label,
+                           app->moon_percent_label, app->weather_label, app->dewpoint_label,
+                           app->cloudcover_label, app->magnetic_label, app->elevation_label,
+                           app->seeing_label, app->gmt_label })
+        QCOMPARE(heard(label), label->text());
 }
 
 void TestUTCApp::bad_coordinates_stop_save_and_lookup()
@@ -332,14 +390,14 @@ void TestUTCApp::save_and_reload_the_site()
         h.type_site({ "0", "0", "13", "n", "0", "7", "39", "w" });
         app->toggle_units(); // metric to imperial; no file yet, so nothing written
         QVERIFY(!QFile::exists(h.paths()[0]));
+        QSignalSpy looked_up(app, &UTCApp::lookup_finished);
         app->save_location();
         QCOMPARE(app->status_label->text(), QStringLiteral("Location saved."));
         QVERIFY(QFile::exists(h.paths()[0]));
         // The lookup follows 150 ms later and writes the units back into the file.
-        QTRY_COMPARE_WITH_TIMEOUT(app->seeing_label->text(), QStringLiteral("Seeing: N/A"),
-                                  HANG_GUARD_MS);
-        QTRY_VERIFY_WITH_TIMEOUT(app->sunrise_label->text() != QStringLiteral("Sunrise: N/A"),
-                                 HANG_GUARD_MS);
+        QVERIFY(looked_up.wait(HANG_GUARD_MS));
+        QCOMPARE(app->seeing_label->text(), QStringLiteral("Seeing: N/A"));
+        QVERIFY(app->sunrise_label->text() != QStringLiteral("Sunrise: N/A"));
     }
     UTCApp *again = h.open(); // the first window goes
 
@@ -352,14 +410,15 @@ void TestUTCApp::save_and_reload_the_site()
     // early).
     QElapsedTimer clock;
     clock.start();
+    QSignalSpy looked_up(again, &UTCApp::lookup_finished);
     again->start();
     QCOMPARE(again->status_label->text(), QStringLiteral("Loaded saved location."));
-    QCOMPARE(h.shown_site(), QStringList({ "0", "0", "12", "N", "0", "7", "39", "W" }));
+    QCOMPARE(h.shown_site(), QStringList({ "0", "0", "13", "N", "0", "7", "39", "W" }));
     QCOMPARE(again->units_mode.get(), sky::IMPERIAL);
     QCOMPARE(again->units_btn->text(), QString::fromUtf8("Units: \u00b0F/ft"));
     QCOMPARE(again->sunrise_label->text(), QStringLiteral("Sunrise: N/A"));
-    QTRY_VERIFY_WITH_TIMEOUT(again->sunrise_label->text() != QStringLiteral("Sunrise: N/A"),
-                             HANG_GUARD_MS);
+    QVERIFY(looked_up.wait(HANG_GUARD_MS));
+    QVERIFY(again->sunrise_label->text() != QStringLiteral("Sunrise: N/A"));
     QVERIFY2(clock.elapsed() >= 150 * 95 / 100, qPrintable(QString::number(clock.elapsed())));
     // The toggle now writes the mode into the existing file.
     again->toggle_units();
@@ -386,7 +445,11 @@ void TestUTCApp::lookup_without_network_shows_na_for_the_services()
     Harness h;
     UTCApp *app = h.open();
     h.type_site({ "51", "28", "40", "N", "0", "0", "5", "W" });
+    QSignalSpy looked_up(app, &UTCApp::lookup_finished);
     QTest::keyClick(app->lat_deg, Qt::Key_Return);
+    QVERIFY(app->lookup_running());
+    QVERIFY(looked_up.wait(HANG_GUARD_MS));
+    QVERIFY(!app->lookup_running());
     QVERIFY(app->sunrise_label->text().startsWith("Sunrise: "));
     QVERIFY(app->sunrise_label->text() != QStringLiteral("Sunrise: N/A"));
     QVERIFY(app->moon_phase_label->text() != QStringLiteral("Moon Phase: N/A"));
@@ -394,6 +457,84 @@ void TestUTCApp::lookup_without_network_shows_na_for_the_services()
                                                  "Cloud Cover: N/A", "Elevation: N/A" }));
     QCOMPARE(app->seeing_label->text(), QStringLiteral("Seeing: N/A"));
     QCOMPARE(app->status_label->text(), QString());
+}
+
+// On the day the clocks go forward, an event after the change is shown in summer time even when
+// the lookup runs before it; on the day they go back, in winter time.
+void TestUTCApp::events_in_the_offset_of_their_own_instant()
+{
+    const QTimeZone london("Europe/London");
+    QVERIFY(london.isValid());
+    const struct
+    {
+        QDate date;
+        int event_offset_s; // the offset of the sunrise and the sunset that day
+    } days[] = { { QDate(2025, 3, 30), 3600 }, { QDate(2025, 10, 26), 0 } };
+    for (const auto &day : days) {
+        Harness h;
+        h.now = QDateTime(day.date, QTime(0, 30), london); // before the change, both days
+        UTCApp *app = h.open();
+        h.type_site({ "51", "28", "40", "N", "0", "0", "5", "W" });
+        QSignalSpy looked_up(app, &UTCApp::lookup_finished);
+        app->update_astro_data();
+        QVERIFY(looked_up.wait(HANG_GUARD_MS));
+        const sky::SkyLabels in_force = sky::sky_labels(
+                51.0 + 28.0 / 60 + 40.0 / 3600, -(5.0 / 3600),
+                { day.date.year(), day.date.month(), day.date.day() }, day.event_offset_s);
+        QCOMPARE(app->sunrise_label->text(), QString::fromStdString(in_force.sunrise));
+        QCOMPARE(app->sunset_label->text(), QString::fromStdString(in_force.sunset));
+        QCOMPARE(h.now.offsetFromUtc(), 3600 - day.event_offset_s);
+    }
+}
+
+// At each new hour of the local clock the lookup runs again for the last site that passed the
+// check, with the fields half-typed meanwhile and the status line left alone; across midnight the
+// events are the new day's.
+void TestUTCApp::each_new_hour_looks_up_the_last_checked_site()
+{
+    Harness h;
+    h.now = QDateTime(QDate(2024, 12, 15), QTime(23, 59, 58), Qt::OffsetFromUTC, 19800);
+    UTCApp *app = h.open_started();
+    h.type_site({ "51", "28", "40", "N", "0", "0", "5", "W" });
+    QSignalSpy looked_up(app, &UTCApp::lookup_finished);
+    app->update_astro_data();
+    QVERIFY(looked_up.wait(HANG_GUARD_MS));
+    const auto labels_of = [](const QDate &date) {
+        return sky::sky_labels(51.0 + 28.0 / 60 + 40.0 / 3600, -(5.0 / 3600),
+                               { date.year(), date.month(), date.day() }, 19800);
+    };
+    QCOMPARE(app->moonrise_label->text(),
+             QString::fromStdString(labels_of(QDate(2024, 12, 15)).moonrise));
+
+    // Within the hour nothing runs again: a refresh at 23:59:59 shows the time and no more.
+    h.now = h.now.addSecs(1);
+    QTRY_COMPARE_WITH_TIMEOUT(app->local_time_label->accessibleName(),
+                              QStringLiteral("Local Time 23:59:59"), HANG_GUARD_MS);
+    QVERIFY(!app->lookup_running());
+    QCOMPARE(looked_up.count(), 1);
+
+    h.type_site({ "5", "", "", "N", "", "", "", "E" });
+    app->status_label->setText(QStringLiteral("kept"));
+    h.now = QDateTime(QDate(2024, 12, 16), QTime(0, 0, 1), Qt::OffsetFromUTC, 19800);
+    QVERIFY(looked_up.wait(HANG_GUARD_MS));
+    const sky::SkyLabels next_day = labels_of(QDate(2024, 12, 16));
+    QCOMPARE(app->sunrise_label->text(), QString::fromStdString(next_day.sunrise));
+    QCOMPARE(app->moonrise_label->text(), QString::fromStdString(next_day.moonrise));
+    QCOMPARE(app->moonset_label->text(), QString::fromStdString(next_day.moonset));
+    QCOMPARE(app->astro_date_label->text(), QStringLiteral("Date: 12/16/24"));
+    QCOMPARE(app->status_label->text(), QStringLiteral("kept"));
+    QCOMPARE(h.shown_site(), QStringList({ "5", "", "", "N", "", "", "", "E" }));
+
+    // Without a site that passed the check, a new hour looks up nothing.
+    Harness fresh;
+    fresh.now = QDateTime(QDate(2024, 12, 15), QTime(22, 59, 59), Qt::OffsetFromUTC, 19800);
+    UTCApp *other = fresh.open_started();
+    QSignalSpy other_looked_up(other, &UTCApp::lookup_finished);
+    fresh.now = fresh.now.addSecs(2);
+    QTRY_COMPARE_WITH_TIMEOUT(other->local_time_label->accessibleName(),
+                              QStringLiteral("Local Time 23:00:01"), HANG_GUARD_MS);
+    QVERIFY(!other->lookup_running());
+    QCOMPARE(other_looked_up.count(), 0);
 }
 
 void TestUTCApp::start_main_sizes_and_centres()

@@ -11,14 +11,18 @@
 #include "ui/night_style.h"
 #include "utc_app.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace night = velmora::night;
 namespace sky = velmora::sky;
@@ -29,6 +33,9 @@ namespace {
 
 // London's observatory: 51 28' 40" N, 0 0' 5" W.
 const QStringList GREENWICH = { "51", "28", "40", "N", "0", "0", "5", "W" };
+
+// Guards against a hang only.
+constexpr int HANG_GUARD_MS = 60000;
 
 QString fixed(double value, int decimals)
 {
@@ -49,10 +56,16 @@ private slots:
     void failing_services_show_na_and_the_rest_still_shows();
     void loaded_model_asks_no_web_calculator();
     void fetch_location_fills_the_fields_and_looks_up();
+    void hour_of_the_sites_zone();
+    void slow_services_never_hold_the_window();
+    void a_newer_lookup_wins();
+    void coordinates_past_the_range();
 
 private:
     UTCApp *open();
     void type(const QStringList &texts);
+    // Runs the lookup of the typed fields and waits until every step has landed.
+    bool look_up();
     int count_requests(const char *path) const;
 
     std::unique_ptr<sky::FakeServices> services;
@@ -60,6 +73,8 @@ private:
     std::unique_ptr<QWidget> root;
     UTCApp *app = nullptr;
     QDateTime last_now; // the reading the lookup took
+    QElapsedTimer since_open;
+    std::vector<qint64> readings_ms; // when the window read the clock, since open()
 };
 
 void TestUTCLookup::initTestCase()
@@ -80,6 +95,7 @@ void TestUTCLookup::cleanup()
 {
     root.reset();
     night::test::delete_top_level_windows();
+    QTRY_VERIFY_WITH_TIMEOUT(!sky::work_in_flight(), HANG_GUARD_MS);
 }
 
 UTCApp *TestUTCLookup::open()
@@ -90,10 +106,22 @@ UTCApp *TestUTCLookup::open()
             = QStringList { dir.filePath("location.json"), dir.filePath("user/location.json") };
     env.services = sky::load_service_hosts(services->services_json());
     env.locale_name = QStringLiteral("en_GB");
-    env.now = [this] { return last_now = QDateTime::currentDateTime(); };
+    env.now = [this] {
+        readings_ms.push_back(since_open.elapsed());
+        return last_now = QDateTime::currentDateTime();
+    };
+    readings_ms.clear();
+    since_open.start();
     root = std::make_unique<QWidget>();
     app = new UTCApp(root.get(), env);
     return app;
+}
+
+bool TestUTCLookup::look_up()
+{
+    QSignalSpy looked_up(app, &UTCApp::lookup_finished);
+    app->update_astro_data();
+    return looked_up.wait(HANG_GUARD_MS);
 }
 
 void TestUTCLookup::type(const QStringList &texts)
@@ -116,7 +144,9 @@ void TestUTCLookup::every_label_from_the_services()
 {
     open();
     type(GREENWICH);
+    QSignalSpy looked_up(app, &UTCApp::lookup_finished);
     QTest::keyClick(app->lon_dir_entry, Qt::Key_Return);
+    QVERIFY(looked_up.wait(HANG_GUARD_MS));
 
     // Sun and moon in the computer's offset, on its date.
     const double lat = 51.0 + 28.0 / 60 + 40.0 / 3600;
@@ -177,7 +207,7 @@ void TestUTCLookup::legacy_member_names_fill_the_same_labels()
                                                            "temperature": -3.25}}})");
     open();
     type(GREENWICH);
-    app->update_astro_data();
+    QVERIFY(look_up());
     const int h = last_now.time().hour();
     QCOMPARE(app->weather_label->text(), QString::fromUtf8("Weather: -3.2\u00b0C"));
     QCOMPARE(app->dewpoint_label->text(),
@@ -194,7 +224,7 @@ void TestUTCLookup::failing_services_show_na_and_the_rest_still_shows()
     })");
     open();
     type(GREENWICH);
-    app->update_astro_data();
+    QVERIFY(look_up());
     QCOMPARE(app->weather_label->text(), QStringLiteral("Weather: N/A"));
     QCOMPARE(app->dewpoint_label->text(), QStringLiteral("Dewpoint: N/A"));
     QCOMPARE(app->cloudcover_label->text(), QStringLiteral("Cloud Cover: N/A"));
@@ -205,7 +235,7 @@ void TestUTCLookup::failing_services_show_na_and_the_rest_still_shows()
 
     // Weather fails, elevation answers: a toggle changes the elevation text alone.
     services->set_routes(R"({"/v1/forecast": {"json": {"current_weather": "warm"}}})");
-    app->update_astro_data();
+    QVERIFY(look_up());
     QCOMPARE(app->weather_label->text(), QStringLiteral("Weather: N/A"));
     QCOMPARE(app->elevation_label->text(), QStringLiteral("Elevation: 35.0 m"));
     app->toggle_units();
@@ -220,7 +250,7 @@ void TestUTCLookup::loaded_model_asks_no_web_calculator()
     open();
     type(GREENWICH);
     const int asked = count_requests("calculateDeclination");
-    app->update_astro_data();
+    QVERIFY(look_up());
     QCOMPARE(count_requests("calculateDeclination"), asked);
     const std::optional<double> expected
             = velmora::magnetic::declination(51.0 + 28.0 / 60 + 40.0 / 3600, -(5.0 / 3600));
@@ -239,13 +269,19 @@ void TestUTCLookup::fetch_location_fills_the_fields_and_looks_up()
 {
     open();
     app->status_label->setText(QStringLiteral("old"));
+    QSignalSpy fetched(app, &UTCApp::fetch_finished);
+    QSignalSpy looked_up(app, &UTCApp::lookup_finished);
     app->fetch_location();
-    // 51.5074 N, 0.1278 W, each stage truncated.
+    QVERIFY(app->fetch_running());
+    QCOMPARE(app->status_label->text(), QStringLiteral("old"));
+    QVERIFY(fetched.wait(HANG_GUARD_MS));
+    // 51.5074 N, 0.1278 W, to the nearest second.
     QStringList shown;
     for (QLineEdit *f : { app->lat_deg, app->lat_min, app->lat_sec, app->lat_dir_entry,
                           app->lon_deg, app->lon_min, app->lon_sec, app->lon_dir_entry })
         shown << f->text();
-    QCOMPARE(shown, QStringList({ "51", "30", "26", "N", "0", "7", "40", "W" }));
+    QCOMPARE(shown, QStringList({ "51", "30", "27", "N", "0", "7", "40", "W" }));
+    QVERIFY(looked_up.wait(HANG_GUARD_MS));
     QVERIFY(app->sunrise_label->text() != QStringLiteral("Sunrise: N/A"));
     QCOMPARE(app->elevation_label->text(), QStringLiteral("Elevation: 35.0 m"));
     QCOMPARE(app->status_label->text(), QString());
@@ -256,8 +292,132 @@ void TestUTCLookup::fetch_location_fills_the_fields_and_looks_up()
     app->lat_deg->setText(QStringLiteral("12"));
     app->status_label->setText(QStringLiteral("kept"));
     app->fetch_location();
+    QVERIFY(fetched.wait(HANG_GUARD_MS));
     QCOMPARE(app->lat_deg->text(), QStringLiteral("12"));
     QCOMPARE(app->status_label->text(), QStringLiteral("kept"));
+    QVERIFY(!app->lookup_running());
+}
+
+// The forecast lists the hours in the site's zone: its current hour is taken there, from the
+// reply's utc_offset_seconds; a reply without one is read on the computer's clock.
+void TestUTCLookup::hour_of_the_sites_zone()
+{
+    const struct
+    {
+        const char *what;
+        const char *forecast;
+        int site_offset_s; // -1: the computer's zone
+    } cases[] = {
+        { "Kathmandu", R"({"utc_offset_seconds": 20700})", 20700 },
+        { "Honolulu", R"({"utc_offset_seconds": -36000})", -36000 },
+        { "without the member", R"({"no_offset": true})", -1 },
+    };
+    open();
+    type(GREENWICH);
+    for (const auto &c : cases) {
+        services->set_routes(QStringLiteral(R"({"/v1/forecast": {"forecast": %1}})")
+                                     .arg(QString::fromLatin1(c.forecast))
+                                     .toStdString());
+        QVERIFY2(look_up(), c.what);
+        const QDateTime site_now = c.site_offset_s == -1
+                ? last_now
+                : last_now.toOffsetFromUtc(c.site_offset_s);
+        const int h = site_now.time().hour(); // dew point h - 5.5, cloud 4h
+        QCOMPARE(app->dewpoint_label->text(),
+                 QStringLiteral("Dewpoint: %1\u00b0C").arg(fixed(h - 5.5, 1)));
+        QCOMPARE(app->cloudcover_label->text(), QStringLiteral("Cloud Cover: %1%").arg(4 * h));
+    }
+}
+
+// Three services that take 4 s each: the clock goes on being refreshed every second, and every
+// label is there after about 4 s, not 12.
+void TestUTCLookup::slow_services_never_hold_the_window()
+{
+    services->set_routes(R"({
+        "/v1/forecast": {"forecast": {}, "delay_ms": 4000},
+        "/geomag-web/calculators/calculateDeclination":
+            {"json": {"result": [{"declination": 1.23}]}, "delay_ms": 4000},
+        "/api/v1/lookup": {"json": {"results": [{"elevation": 35.0}]}, "delay_ms": 4000}
+    })");
+    open();
+    type(GREENWICH);
+    app->start();
+    QSignalSpy looked_up(app, &UTCApp::lookup_finished);
+    QElapsedTimer took;
+    took.start();
+    app->update_astro_data();
+    // The window is free at once: the stopwatch starts, the sun and moon land on their own.
+    app->start_timer();
+    QCOMPARE(app->timer_label->text(), QStringLiteral("00:00:00"));
+    QTRY_VERIFY_WITH_TIMEOUT(app->sunrise_label->text() != QStringLiteral("Sunrise: N/A"),
+                             HANG_GUARD_MS);
+    QCOMPARE(app->weather_label->text(), QStringLiteral("Weather: N/A"));
+    QVERIFY(looked_up.wait(HANG_GUARD_MS));
+    const qint64 elapsed = took.elapsed();
+    QVERIFY2(elapsed >= 3900 && elapsed < 8000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(app->weather_label->text(), QString::fromUtf8("Weather: 12.3\u00b0C"));
+    QCOMPARE(app->magnetic_label->text(), QString::fromUtf8("Magnetic Declination: 1.23\u00b0"));
+    QCOMPARE(app->elevation_label->text(), QStringLiteral("Elevation: 35.0 m"));
+    QCOMPARE(app->seeing_label->text(), QStringLiteral("Seeing: N/A"));
+    QVERIFY(app->timer_label->text() >= QStringLiteral("00:00:03"));
+
+    // Every reading of the clock for a refresh came at most 1.2 s after the one before.
+    qint64 widest = 0;
+    for (std::size_t i = 1; i < readings_ms.size(); ++i)
+        widest = std::max(widest, readings_ms[i] - readings_ms[i - 1]);
+    QVERIFY(readings_ms.size() >= 4);
+    QVERIFY2(widest <= 1200, qPrintable(QString::number(widest)));
+}
+
+// A lookup started while another is still out wins: the older one's late answers never land.
+void TestUTCLookup::a_newer_lookup_wins()
+{
+    services->set_routes(R"({"/v1/forecast": {"forecast": {"temperature": 1.0},
+                                              "delay_ms": 2000}})");
+    open();
+    type(GREENWICH);
+    QSignalSpy looked_up(app, &UTCApp::lookup_finished);
+    const int asked = count_requests("/v1/forecast");
+    app->update_astro_data();
+    // The first forecast request is under way before the second lookup starts.
+    QTRY_VERIFY_WITH_TIMEOUT(count_requests("/v1/forecast") == asked + 1, HANG_GUARD_MS);
+    services->set_routes(R"({"/v1/forecast": {"forecast": {"temperature": 2.0}}})");
+    app->update_astro_data();
+    QVERIFY(looked_up.wait(HANG_GUARD_MS));
+    QCOMPARE(app->weather_label->text(), QString::fromUtf8("Weather: 2.0\u00b0C"));
+    // Until the first lookup's work has ended, whatever it brought is dropped.
+    QTRY_VERIFY_WITH_TIMEOUT(!sky::work_in_flight(), HANG_GUARD_MS);
+    QCoreApplication::processEvents();
+    QCOMPARE(looked_up.count(), 1);
+    QCOMPARE(app->weather_label->text(), QString::fromUtf8("Weather: 2.0\u00b0C"));
+}
+
+// A longitude beyond ±180 is the same meridian as its wrap; a latitude beyond ±90 is no place:
+// the sun, the moon and the declination show N/A there, and the calculator is not asked.
+void TestUTCLookup::coordinates_past_the_range()
+{
+    open();
+    type({ "51", "28", "40", "N", "170", "0", "0", "W" });
+    QVERIFY(look_up());
+    const QStringList west_170 = { app->sunrise_label->text(), app->sunset_label->text(),
+                                   app->moonrise_label->text(), app->moon_phase_label->text() };
+    QVERIFY(west_170[0] != QStringLiteral("Sunrise: N/A"));
+    type({ "51", "28", "40", "N", "190", "0", "0", "E" });
+    QVERIFY(look_up());
+    QCOMPARE(QStringList({ app->sunrise_label->text(), app->sunset_label->text(),
+                           app->moonrise_label->text(), app->moon_phase_label->text() }),
+             west_170);
+    QVERIFY(count_requests("longitude=-170.0&") == 2);
+
+    const int asked = count_requests("calculateDeclination");
+    type({ "91", "0", "0", "N", "0", "7", "39", "W" });
+    QVERIFY(look_up());
+    for (QLabel *label : { app->sunrise_label, app->sunset_label, app->moonrise_label,
+                           app->moonset_label, app->moon_phase_label, app->magnetic_label })
+        QVERIFY2(label->text().endsWith(QStringLiteral(": N/A")), qPrintable(label->text()));
+    QCOMPARE(app->moon_percent_label->text(), QStringLiteral("Illumination: N/A%"));
+    QCOMPARE(count_requests("calculateDeclination"), asked);
+    QCOMPARE(app->status_label->text(), QString());
 }
 
 QTEST_MAIN(TestUTCLookup)

@@ -165,45 +165,145 @@ TEST(SkyEvents, RefusesBadInput)
     EXPECT_TRUE(velmora::sky::day_events(-90, -180, { 2024, 2, 29 }, -12 * 3600));
 }
 
-// Names are given after rounding to the nearest day; the illumination takes the number as it is.
-TEST(SkyEvents, PhaseNamesAndIllumination)
+// Names are given after rounding to the nearest day.
+TEST(SkyEvents, PhaseNames)
 {
     struct Case
     {
         double phase_days;
         const char *name;
-        const char *illumination;
     };
     const Case CASES[] = {
-        { 0.0, "New Moon", "0" },
-        { 0.49, "New Moon", "4" },
-        { 0.5, "Waxing Crescent", "4" },
-        { 1.0, "Waxing Crescent", "7" },
-        { 6.49, "Waxing Crescent", "46" },
-        { 6.5, "First Quarter", "46" },
-        { 7.0, "First Quarter", "50" },
-        { 7.5, "Waxing Gibbous", "54" },
-        { 13.2, "Waxing Gibbous", "94" },
-        { 13.5, "Full Moon", "96" },
-        { 14.0, "Full Moon", "100" },
-        { 14.4, "Full Moon", "97" },
-        { 14.5, "Waning Gibbous", "96" },
-        { 20.0, "Waning Gibbous", "57" },
-        { 20.5, "Last Quarter", "54" },
-        { 21.0, "Last Quarter", "50" },
-        { 21.5, "Waning Crescent", "46" },
-        { 27.0, "Waning Crescent", "7" },
-        { 27.49, "Waning Crescent", "4" },
+        { 0.0, "New Moon" },
+        { 0.49, "New Moon" },
+        { 0.5, "Waxing Crescent" },
+        { 1.0, "Waxing Crescent" },
+        { 6.49, "Waxing Crescent" },
+        { 6.5, "First Quarter" },
+        { 7.0, "First Quarter" },
+        { 7.5, "Waxing Gibbous" },
+        { 13.2, "Waxing Gibbous" },
+        { 13.5, "Full Moon" },
+        { 14.0, "Full Moon" },
+        { 14.4, "Full Moon" },
+        { 14.5, "Waning Gibbous" },
+        { 20.0, "Waning Gibbous" },
+        { 20.5, "Last Quarter" },
+        { 21.0, "Last Quarter" },
+        { 21.5, "Waning Crescent" },
+        { 27.0, "Waning Crescent" },
+        { 27.49, "Waning Crescent" },
         // The lunation wraps: half a day before new moon is new moon.
-        { 27.5, "Waning Crescent", "4" },
-        { 27.99, "Waning Crescent", "0" },
+        { 27.5, "Waning Crescent" },
+        { 27.99, "Waning Crescent" },
     };
     for (const Case &c : CASES) {
         SCOPED_TRACE(c.phase_days);
         EXPECT_EQ(velmora::sky::phase_name(c.phase_days), c.name);
-        EXPECT_EQ(velmora::format_fixed(velmora::sky::illumination_pct(c.phase_days), 0),
-                  c.illumination);
     }
+}
+
+// The illumination is the lit fraction of the disc: (1 - cos i) / 2 of the phase angle i, which
+// is 180 degrees less the elongation to within a fifth of a percent. On every row of the reference
+// table the elongation comes from the other ephemeris's phase; the straight line between new and
+// full moon is off by up to 15 points on the same rows.
+TEST(SkyEvents, IlluminationIsTheLitFractionOfTheDisc)
+{
+    constexpr double PI = 3.14159265358979323846;
+    double worst = 0.0;
+    double worst_linear = 0.0;
+    for (const Reference &r : read_reference()) {
+        SCOPED_TRACE(r.line);
+        const std::optional<DayEvents> events
+                = velmora::sky::day_events(r.lat, r.lon, r.date, r.offset_s);
+        ASSERT_TRUE(events);
+        const double elongation = r.phase_days * 2.0 * PI / 28.0;
+        const double expected_pct = 50.0 * (1.0 - std::cos(elongation));
+        const double got_pct = events->lit_fraction * 100.0;
+        EXPECT_NEAR(got_pct, expected_pct, 0.5);
+        worst = std::fmax(worst, std::fabs(got_pct - expected_pct));
+        const double linear = (1.0 - std::fabs(r.phase_days - 14.0) / 14.0) * 100.0;
+        worst_linear = std::fmax(worst_linear, std::fabs(linear - expected_pct));
+    }
+    std::cout << "illumination: largest difference " << worst << " points (the straight line: "
+              << worst_linear << ")\n";
+    EXPECT_GT(worst_linear, 10.0);
+
+    // The instants of the moon's phases in January 2025 (UT), taken as the local midnight of a
+    // zone whose offset puts midnight there: a quarter half lit, full and new whole and dark.
+    const struct
+    {
+        const char *what;
+        LocalDate date;
+        int offset_s;
+        double pct;
+        double tolerance;
+    } phases[] = {
+        { "first quarter, 6 Jan 23:56", { 2025, 1, 7 }, 4 * 60, 50.0, 0.6 },
+        { "full moon, 13 Jan 22:27", { 2025, 1, 14 }, 93 * 60, 100.0, 0.6 },
+        { "last quarter, 21 Jan 20:31", { 2025, 1, 22 }, 209 * 60, 50.0, 0.6 },
+        { "new moon, 29 Jan 12:36", { 2025, 1, 30 }, 684 * 60, 0.0, 0.6 },
+    };
+    for (const auto &p : phases) {
+        SCOPED_TRACE(p.what);
+        const std::optional<DayEvents> events
+                = velmora::sky::day_events(51.5, 0.0, p.date, p.offset_s);
+        ASSERT_TRUE(events);
+        EXPECT_NEAR(events->lit_fraction * 100.0, p.pct, p.tolerance);
+    }
+}
+
+// A zone whose offset changes during the day: the day runs from local midnight to local
+// midnight (23 or 25 hours), each event shown in the offset in force at its own instant, the
+// same as the fixed offset of that part of the day.
+TEST(SkyEvents, EventsInTheOffsetOfTheirOwnInstant)
+{
+    // London, 2025: summer time from 30 March 01:00Z to 26 October 01:00Z.
+    const long long spring = 1743296400; // 2025-03-30T01:00Z
+    const long long autumn = 1761440400; // 2025-10-26T01:00Z
+    const velmora::sky::ZoneOffset london = [=](long long utc_s) {
+        return utc_s >= spring && utc_s < autumn ? 3600 : 0;
+    };
+    const struct
+    {
+        const char *what;
+        LocalDate date;
+        long long start_utc_s;
+        long long length_s;
+        int sun_offset_s; // in force at sunrise and sunset
+    } days[] = {
+        { "clocks go forward", { 2025, 3, 30 }, 1743292800, 23 * 3600, 3600 },
+        { "clocks go back", { 2025, 10, 26 }, 1761433200, 25 * 3600, 0 },
+        { "a summer day", { 2025, 7, 1 }, 1751324400, 24 * 3600, 3600 },
+    };
+    for (const auto &d : days) {
+        SCOPED_TRACE(d.what);
+        const std::optional<velmora::sky::ZoneDay> day
+                = velmora::sky::zone_day_events(51.5074, -0.1278, d.date, london);
+        ASSERT_TRUE(day);
+        EXPECT_EQ(day->start_utc_s, d.start_utc_s);
+        EXPECT_EQ(day->length_s, d.length_s);
+        const velmora::sky::SkyLabels zone
+                = velmora::sky::sky_labels(51.5074, -0.1278, d.date, london);
+        const velmora::sky::SkyLabels fixed
+                = velmora::sky::sky_labels(51.5074, -0.1278, d.date, d.sun_offset_s);
+        EXPECT_EQ(zone.sunrise, fixed.sunrise);
+        EXPECT_EQ(zone.sunset, fixed.sunset);
+        EXPECT_EQ(zone.moon_phase.substr(0, 12), "Moon Phase: ");
+    }
+    // A constant zone gives what the fixed offset gives.
+    const velmora::sky::SkyLabels constant = velmora::sky::sky_labels(
+            27.7172, 85.3240, { 2025, 3, 10 }, [](long long) { return 345 * 60; });
+    const velmora::sky::SkyLabels fixed
+            = velmora::sky::sky_labels(27.7172, 85.3240, { 2025, 3, 10 }, 345 * 60);
+    EXPECT_EQ(constant.sunrise, fixed.sunrise);
+    EXPECT_EQ(constant.moonrise, fixed.moonrise);
+    EXPECT_EQ(constant.moonset, fixed.moonset);
+    EXPECT_EQ(constant.illumination, fixed.illumination);
+    // No zone, or one beyond 18 hours: nothing.
+    EXPECT_FALSE(velmora::sky::zone_day_events(0, 0, { 2025, 1, 1 }, {}));
+    EXPECT_FALSE(velmora::sky::zone_day_events(0, 0, { 2025, 1, 1 },
+                                               [](long long) { return 19 * 3600; }));
 }
 
 // The label texts, on days of the reference table whose times lie at least 15 s inside their
@@ -226,35 +326,42 @@ TEST(SkyEvents, Labels)
           { 2025, 3, 10 },
           345 * 60,
           { "Sunrise: 06:18", "Sunset: 18:09", "Moonrise: 14:34", "Moonset: 03:58",
-            "Moon Phase: Waxing Gibbous", "Illumination: 71%" } },
+            "Moon Phase: Waxing Gibbous", "Illumination: 81%" } },
         { "a negative half-hour offset; a moonset and no moonrise",
           47.5615,
           -52.7126,
           { 2025, 7, 20 },
           -210 * 60,
           { "Sunrise: 04:24", "Sunset: 19:49", "Moonrise: N/A", "Moonset: 16:25",
-            "Moon Phase: Waning Crescent", "Illumination: 34%" } },
+            "Moon Phase: Waning Crescent", "Illumination: 27%" } },
         { "polar day with the moon rising just after midnight",
           69.6492,
           18.9553,
           { 2025, 6, 17 },
           3600,
           { "Sunrise: N/A", "Sunset: N/A", "Moonrise: 00:45", "Moonset: 08:45",
-            "Moon Phase: Waning Gibbous", "Illumination: 63%" } },
+            "Moon Phase: Waning Gibbous", "Illumination: 70%" } },
         { "polar night; a moonrise and no moonset",
           69.6492,
           18.9553,
           { 2025, 11, 29 },
           3600,
           { "Sunrise: N/A", "Sunset: N/A", "Moonrise: 13:07", "Moonset: N/A",
-            "Moon Phase: Waxing Gibbous", "Illumination: 55%" } },
-        { "a sunrise and no sunset shows neither",
+            "Moon Phase: Waxing Gibbous", "Illumination: 57%" } },
+        { "a sunrise and no sunset shows the sunrise (Reykjavik, sunset just after midnight)",
+          64.1466,
+          -21.9426,
+          { 2025, 6, 15 },
+          0,
+          { "Sunrise: 02:57", "Sunset: N/A", "Moonrise: 02:20", "Moonset: 07:23",
+            "Moon Phase: Waning Gibbous", "Illumination: 87%" } },
+        { "a sunrise and no sunset, far north",
           69.6492,
           18.9553,
           { 2025, 5, 16 },
           7200,
-          { "Sunrise: N/A", "Sunset: N/A", "Moonrise: N/A", "Moonset: N/A",
-            "Moon Phase: Waning Gibbous", "Illumination: 80%" } },
+          { "Sunrise: 01:28", "Sunset: N/A", "Moonrise: N/A", "Moonset: N/A",
+            "Moon Phase: Waning Gibbous", "Illumination: 90%" } },
     };
     for (const Case &c : CASES) {
         SCOPED_TRACE(c.what);

@@ -30,17 +30,17 @@ TEST(SkyEventsTool, PrintsTheFiveLabels)
     const Case CASES[] = {
         { { "27.7172", "85.3240", "2025-03-10", "+05:45" },
           "Sunrise: 06:18\nSunset: 18:09\nMoonrise: 14:34\nMoonset: 03:58\n"
-          "Moon Phase: Waxing Gibbous (71%)\n" },
+          "Moon Phase: Waxing Gibbous (81%)\n" },
         { { "47.5615", "-52.7126", "2025-07-20", "-03:30" },
           "Sunrise: 04:24\nSunset: 19:49\nMoonrise: N/A\nMoonset: 16:25\n"
-          "Moon Phase: Waning Crescent (34%)\n" },
+          "Moon Phase: Waning Crescent (27%)\n" },
         { { "+69.6492", "18.9553", "2025-11-29", "+01:00" },
           "Sunrise: N/A\nSunset: N/A\nMoonrise: 13:07\nMoonset: N/A\n"
-          "Moon Phase: Waxing Gibbous (55%)\n" },
+          "Moon Phase: Waxing Gibbous (57%)\n" },
         // Blanks around a number are allowed, as everywhere numbers are read.
         { { " 69.6492", "18.9553 ", "2025-06-17", "+01:00" },
           "Sunrise: N/A\nSunset: N/A\nMoonrise: 00:45\nMoonset: 08:45\n"
-          "Moon Phase: Waning Gibbous (63%)\n" },
+          "Moon Phase: Waning Gibbous (70%)\n" },
     };
     for (const Case &c : CASES) {
         SCOPED_TRACE(c.args[0] + " " + c.args[2]);

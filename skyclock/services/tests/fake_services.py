@@ -42,7 +42,8 @@ Default replies (realistic copies of each service's answer):
   /json                   {"status": "success", ..., "lat": 51.5074, "lon": -0.1278, ...}
   /v1/forecast            current_weather.temperature 12.3; hourly.time lists 72 hours from
                           00:00 of yesterday in this process's local time zone (set TZ as for the
-                          program under test), and at local hour of day h (0..23):
+                          program under test), utc_offset_seconds that zone's offset now, and at
+                          local hour of day h (0..23):
                             dew_point_2m = h - 5.5      cloud_cover = 4 * h
   /geomag-web/calculators/calculateDeclination   result[0].declination = 1.23
   /api/v1/lookup          results[0].elevation = 35.0
@@ -59,7 +60,10 @@ replaces the default reply of that path. Members of a reply, all optional:
   "forecast": {...}          body: the generated forecast above, with optional members
                              "temperature" (any value), "legacy_names" (true: dewpoint_2m and
                              cloudcover instead of dew_point_2m and cloud_cover) and
-                             "time_as_numbers" (true: hourly.time as numbers, not texts)
+                             "time_as_numbers" (true: hourly.time as numbers, not texts),
+                             "utc_offset_seconds" (N: the hours and the member in that fixed
+                             offset instead, as for a site in another zone) and "no_offset"
+                             (true: without the utc_offset_seconds member)
   "pieces": [["t", N], ...]  body: each text repeated N times, all joined (e.g. a list of 10**6
                              elements, or brackets 10**5 deep)
   "encoding": "latin-1"      encode "text" and "pieces" so instead of UTF-8: "\u00ff" becomes
@@ -142,18 +146,23 @@ DEFAULT_ROUTES = {
 
 
 def make_forecast(options):
-    """A forecast reply whose hours are local hours of this process around now."""
-    start = datetime.datetime.combine(
-        datetime.date.today() - datetime.timedelta(days=1), datetime.time()
-    )
+    """A forecast reply whose hours are local hours of this process around now, or those of the
+    fixed offset `utc_offset_seconds`."""
+    if "utc_offset_seconds" in options:
+        zone = datetime.timezone(datetime.timedelta(seconds=options["utc_offset_seconds"]))
+        site_now = datetime.datetime.now(zone).replace(tzinfo=None)
+        offset = datetime.timedelta(seconds=options["utc_offset_seconds"])
+    else:
+        site_now = datetime.datetime.now()
+        offset = datetime.datetime.now().astimezone().utcoffset()
+    start = datetime.datetime.combine(site_now.date() - datetime.timedelta(days=1), datetime.time())
     hours = [start + datetime.timedelta(hours=i) for i in range(72)]
     dew_name, cloud_name = ("dewpoint_2m", "cloudcover") if options.get("legacy_names") else (
         "dew_point_2m",
         "cloud_cover",
     )
-    now = datetime.datetime.now().replace(minute=0, second=0, microsecond=0)
-    offset = datetime.datetime.now().astimezone().utcoffset()
-    return {
+    now = site_now.replace(minute=0, second=0, microsecond=0)
+    reply = {
         "latitude": 51.5,
         "longitude": -0.12,
         "generationtime_ms": 0.05,
@@ -179,6 +188,9 @@ def make_forecast(options):
             cloud_name: [4 * h.hour for h in hours],
         },
     }
+    if options.get("no_offset"):
+        del reply["utc_offset_seconds"]
+    return reply
 
 
 def padded_body(size):

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <thread>
 
 using namespace velmora::sky;
 
@@ -35,6 +36,13 @@ std::string local_hour_key()
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:00", &local);
     return text;
+}
+
+// Now for the forecast: the generated reply lists this process's local hours and gives its
+// offset, so the site's hour is the computer's.
+ForecastNow forecast_now()
+{
+    return { static_cast<long long>(std::time(nullptr)), local_hour_key() };
 }
 
 class Transport : public ::testing::Test
@@ -105,6 +113,35 @@ TEST_F(Transport, CallsWaitFiveSecondsAtMost)
     const double took = seconds_since(start);
     EXPECT_GE(took, 4.9);
     EXPECT_LT(took, 8.0);
+}
+
+// A call given a cancel flag gives up soon after the flag turns, long before its time-out.
+TEST_F(Transport, CancelledCallEndsAtOnce)
+{
+    services().set_routes(R"({"/api/v1/lookup": {"hang": true}})");
+    CancelFlag cancel { false };
+    const std::size_t asked = services().requests().size();
+    Clock::time_point cancelled_at;
+    // The flag turns once the request has reached the server.
+    std::thread canceller([&] {
+        while (services().requests().size() == asked && !cancel)
+            std::this_thread::yield();
+        cancelled_at = Clock::now();
+        cancel = true;
+    });
+    const auto start = Clock::now();
+    EXPECT_FALSE(fetch_elevation(hosts(), 51.5, -0.1275, &cancel));
+    const auto ended = Clock::now();
+    cancel = true;
+    canceller.join();
+    EXPECT_LT(std::chrono::duration<double>(ended - cancelled_at).count(), 1.5);
+    EXPECT_LT(std::chrono::duration<double>(ended - start).count(), 4.0);
+    // Turned before the call: no request at all.
+    const std::size_t before = services().requests().size();
+    const HttpReply reply = http_get(https("/api/v1/lookup"), services().ca(), 0, &cancel);
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.error, "cancelled");
+    EXPECT_EQ(services().requests().size(), before);
 }
 
 TEST_F(Transport, BodiesAboveOneMebibyteAreRefused)
@@ -202,7 +239,7 @@ TEST_F(Transport, UnreachableServerFailsQuickly)
     closed.geolocation = closed.forecast = closed.declination = closed.elevation = "127.0.0.1:1";
     const auto start = Clock::now();
     EXPECT_FALSE(fetch_geolocation(closed));
-    const Weather w = fetch_weather(closed, 1.0, 2.0, local_hour_key());
+    const Weather w = fetch_weather(closed, 1.0, 2.0, forecast_now());
     EXPECT_FALSE(w.temp_c || w.dew_c || w.cloud_pct);
     EXPECT_FALSE(fetch_declination(closed, 1.0, 2.0, 2025, 1, 1));
     EXPECT_FALSE(fetch_elevation(closed, 1.0, 2.0));
@@ -222,7 +259,7 @@ TEST_F(Transport, FourServicesWithTheirQueries)
     // The generated forecast lists local hours; at hour h the dew point is h - 5.5 and the cloud
     // cover 4 h. Skipped in the rare run that crosses the hour.
     const std::string key = local_hour_key();
-    const Weather w = fetch_weather(h, 51.5, -0.1275, key);
+    const Weather w = fetch_weather(h, 51.5, -0.1275, forecast_now());
     EXPECT_TRUE(requested(services(),
                           "https GET /v1/forecast?latitude=51.5&longitude=-0.1275"
                           "&current_weather=true&hourly=dew_point_2m,cloud_cover&timezone=auto"));
@@ -269,7 +306,7 @@ TEST_F(Transport, EachServiceKeepsItsStatusRule)
                               + s + R"(, "json": {"results": [{"elevation": 812}]}}})");
         const bool success = status == 200;
         EXPECT_EQ(fetch_geolocation(hosts()).has_value(), success);
-        const Weather w = fetch_weather(hosts(), 1.5, 2.5, "2024-12-15T21:00");
+        const Weather w = fetch_weather(hosts(), 1.5, 2.5, ForecastNow { 0, "2024-12-15T21:00" });
         EXPECT_EQ(w.temp_c, 7.5);
         EXPECT_EQ(w.dew_c, 1.5);
         EXPECT_EQ(w.cloud_pct, 50);
@@ -289,7 +326,7 @@ TEST_F(Transport, GarbageRepliesGiveNothing)
                               + R"(}, "/geomag-web/calculators/calculateDeclination": {"text": )"
                               + text + R"(}, "/api/v1/lookup": {"text": )" + text + "}}");
         EXPECT_FALSE(fetch_geolocation(hosts()));
-        const Weather w = fetch_weather(hosts(), 1.0, 2.0, local_hour_key());
+        const Weather w = fetch_weather(hosts(), 1.0, 2.0, forecast_now());
         EXPECT_FALSE(w.temp_c || w.dew_c || w.cloud_pct);
         EXPECT_FALSE(fetch_declination(hosts(), 1.0, 2.0, 2025, 1, 1));
         EXPECT_FALSE(fetch_elevation(hosts(), 1.0, 2.0));

@@ -112,6 +112,50 @@ TEST(ForecastReply, RealisticReplyGivesTheCurrentHour)
     EXPECT_EQ(*w.cloud_pct, 75);
 }
 
+// The hours are listed in the site's zone: the current hour is taken there, from the reply's
+// utc_offset_seconds, whatever zone the computer keeps; without a usable offset, the computer's.
+TEST(ForecastReply, CurrentHourInTheSitesZone)
+{
+    // 2024-12-15T15:15Z: 21:00 in Kathmandu (+05:45), 05:00 in Honolulu (-10:00).
+    const long long utc_s = 1734275700;
+    const ForecastNow on_utc { utc_s, "2024-12-15T15:00" };
+    const auto reply = [](const std::string &offset_member) {
+        return R"({"current_weather":{"temperature":4.6},)" + offset_member
+               + R"("hourly":{"time":["2024-12-15T05:00","2024-12-15T15:00","2024-12-15T21:00"],
+"dew_point_2m":[5,15,21],"cloud_cover":[50,60,70]}})";
+    };
+    const struct
+    {
+        const char *what;
+        std::string offset_member;
+        std::optional<double> dew;
+    } cases[] = {
+        { "Kathmandu", R"("utc_offset_seconds":20700,)", 21 },
+        { "Honolulu", R"("utc_offset_seconds":-36000,)", 5 },
+        { "the computer's zone", R"("utc_offset_seconds":0,)", 15 },
+        { "no offset: the computer's hour", "", 15 },
+        { "offset as text", R"("utc_offset_seconds":"20700",)", 15 },
+        { "offset not whole", R"("utc_offset_seconds":20700.5,)", 15 },
+        { "offset beyond 18 h", R"("utc_offset_seconds":64860,)", 15 },
+        { "an hour the list lacks", R"("utc_offset_seconds":3600,)", std::nullopt },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Weather w = parse_forecast(reply(c.offset_member), on_utc);
+        EXPECT_EQ(w.dew_c, c.dew);
+        EXPECT_EQ(w.temp_c, 4.6);
+    }
+}
+
+TEST(ForecastReply, HourKeyOfAnInstant)
+{
+    EXPECT_EQ(hour_key_of(0), "1970-01-01T00:00");
+    EXPECT_EQ(hour_key_of(1734275700 + 20700), "2024-12-15T21:00");
+    EXPECT_EQ(hour_key_of(951782400 + 3599), "2000-02-29T00:00"); // a leap day
+    EXPECT_EQ(hour_key_of(-1), "1969-12-31T23:00");
+    EXPECT_EQ(hour_key_of(253402300799), "9999-12-31T23:00");
+}
+
 TEST(ForecastReply, HourlyValuesFollowTheRules)
 {
     // Each reply has current_weather.temperature 4.6; the hour key is 2024-12-15T21:00.
@@ -292,11 +336,11 @@ TEST(GeolocationReply, MembersAndBounds)
     } cases[] = {
         { R"({"status":"success","country":"United Kingdom","city":"London","lat":51.5074,"lon":-0.1278,"timezone":"Europe/London","query":"192.0.2.10"})",
           std::make_pair(51.5074, -0.1278) },
-        // Without the members the site is 0, 0 (as a failed look-up of ip-api.com answers).
-        { R"({"status":"fail","message":"private range","query":"10.0.0.1"})",
-          std::make_pair(0.0, 0.0) },
-        { R"({"lat":-33})", std::make_pair(-33.0, 0.0) },
-        { R"({"lon":-180})", std::make_pair(0.0, -180.0) },
+        // A failed look-up answers with status 200 and no position: it places nothing.
+        { R"({"status":"fail","message":"private range","query":"10.0.0.1"})", std::nullopt },
+        { R"({"lat":-33})", std::nullopt },
+        { R"({"lon":-180})", std::nullopt },
+        { R"({"lat":-33,"lon":-180})", std::make_pair(-33.0, -180.0) },
         { R"({"lat":90,"lon":180})", std::make_pair(90.0, 180.0) },
         { R"({"lat":90.0001,"lon":0})", std::nullopt },
         { R"({"lat":0,"lon":-180.5})", std::nullopt },
