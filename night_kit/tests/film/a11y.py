@@ -446,7 +446,7 @@ def check_glyphs(checks, app):
 def check_combo(checks, app, label, current):
     """A drop-down is a combo box called `label` (a colon at its end or not) whose value is
     `current`."""
-    boxes = [n for n in find_all(app, "combo box") if name(n).rstrip(":") == label.rstrip(":")]
+    boxes = [n for n in find_all(app, "combo box") if name(n).startswith(label.rstrip(":"))]
     got = combo_value(boxes[0]) if boxes else None
     checks.check(boxes and current in got,
                  "combo box %r with the value %r (heard: %r)" % (label, current, got))

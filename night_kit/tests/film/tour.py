@@ -190,7 +190,14 @@ class ScreenRun:
 
         def on_screen():
             rect = a11y.extents(node)
-            if not (inside(rect, self.window_rect()) and inside(rect, self.work_area)):
+            # Its whole height inside, its width at least where the window has room for it (a
+            # centred line may be a few pixels wider than the window).
+            x, y, w, h = rect
+            wx, wy, ww, wh = self.window_rect()
+            left, right = max(x, wx), min(x + w, wx + ww)
+            clipped = (left, y, right - left, h)
+            if not (inside(clipped, self.window_rect()) and inside(clipped, self.work_area)
+                    and right - left >= min(w, ww) - 8):
                 return False
             return ring(screenshot(self.env, rect), rect, 0, 10 ** 6)[1] > 0
 
