@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -56,6 +57,11 @@ Qt::WindowFlags control_flags()
 }
 
 } // namespace
+
+QString toggle_button_name(bool collapsed)
+{
+    return collapsed ? QStringLiteral("Expand controls") : QStringLiteral("Collapse controls");
+}
 
 QString default_settings_path()
 {
@@ -174,6 +180,11 @@ void ControlWindow::_build_ui()
         button->setStyleSheet(BUTTON_STYLE);
         button->setFocusPolicy(Qt::TabFocus); // a click leaves the keyboard where it was
     }
+    // The glyphs say little to an assistive tool: it hears what they do instead.
+    btn_toggle->setAccessibleName(toggle_button_name(false));
+    btn_close->setAccessibleName(QStringLiteral("Close"));
+    for (QPushButton *button : { btn_toggle, btn_close })
+        button->installEventFilter(this);
     connect(btn_toggle, &QPushButton::clicked, this, &ControlWindow::toggle_collapse);
     connect(btn_close, &QPushButton::clicked, qApp, &QApplication::quit);
     title_layout->addWidget(lbl_title);
@@ -197,7 +208,10 @@ void ControlWindow::_build_ui()
         { "Overlay Opacity:", slider_opacity },
     };
     for (const auto &[label, slider] : rows) {
-        content_layout->addWidget(new QLabel(label));
+        auto *caption = new QLabel(label);
+        // The label names its slider for an assistive tool, which reads the value beside it.
+        caption->setBuddy(slider);
+        content_layout->addWidget(caption);
         content_layout->addWidget(slider);
         slider->setAccessibleName(label);
     }
@@ -280,6 +294,14 @@ void ControlWindow::bring_to_front()
 
 bool ControlWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // Return and the keypad's Enter press a focused title button, as Space does.
+    if ((watched == btn_toggle || watched == btn_close) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            static_cast<QPushButton *>(watched)->animateClick();
+            return true;
+        }
+    }
     if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress && !isActiveWindow())
         activateWindow();
     return QWidget::eventFilter(watched, event);
@@ -289,6 +311,7 @@ void ControlWindow::toggle_collapse()
 {
     collapsed = !collapsed;
     content->setVisible(!collapsed);
+    btn_toggle->setAccessibleName(toggle_button_name(collapsed));
     setFixedSize(full_width, collapsed ? TITLEBAR_HEIGHT : full_height);
 }
 

@@ -99,6 +99,9 @@ private:
     QMenu *_tray_menu = nullptr;
 };
 
+// What an assistive tool hears for the "_" button: what pressing it does.
+QString toggle_button_name(bool collapsed);
+
 // The program's folder joined with the settings file name.
 QString default_settings_path();
 

@@ -12,6 +12,7 @@ PACKAGES=(
     g++-mingw-w64-x86-64
     fonts-dejavu-core fonts-liberation locales-all
     valgrind python3 openssl
+    dbus-x11 at-spi2-core python3-pyatspi
 )
 
 missing=()

@@ -111,6 +111,9 @@ private slots:
     void odd_settings_files();
     void keyboard_focus_starts_on_a_slider_and_shows_red();
     void sliders_carry_their_labels_as_names();
+    void title_buttons_are_named_for_what_they_do();
+    void keys_press_a_focused_title_button_data();
+    void keys_press_a_focused_title_button();
     void second_instance_hands_over();
     void socket_left_by_a_killed_instance_is_taken_over();
     void no_screen_means_no_write();
@@ -416,7 +419,68 @@ void TestControlWindow::sliders_carry_their_labels_as_names()
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(slider);
         QVERIFY(accessible);
         QCOMPARE(accessible->text(QAccessible::Name), name);
+        // The value an assistive tool reads is the slider's, and the label on screen names it.
+        QVERIFY(accessible->valueInterface());
+        QCOMPARE(accessible->valueInterface()->currentValue().toInt(), slider->value());
+        slider->setValue(slider->value() == 7 ? 8 : 7);
+        QCOMPARE(accessible->valueInterface()->currentValue().toInt(), slider->value());
+        QStringList labelled_by;
+        for (const auto &[other, relation] : accessible->relations(QAccessible::Label))
+            labelled_by << other->text(QAccessible::Name);
+        QCOMPARE(labelled_by, QStringList { name });
     }
+}
+
+void TestControlWindow::title_buttons_are_named_for_what_they_do()
+{
+    Redpane rp;
+    rp.start();
+    ControlWindow *w = rp.win.get();
+    const auto name_of = [](QWidget *widget) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        return accessible ? accessible->text(QAccessible::Name) : QString();
+    };
+    QCOMPARE(name_of(w->btn_close), QStringLiteral("Close"));
+    // The "_" button says what a press does now, and says the opposite after it.
+    const QString expected[] = { "Collapse controls", "Expand controls", "Collapse controls" };
+    for (const QString &name : expected) {
+        // The press action clicks a moment later, as a key on the button does.
+        QTRY_COMPARE(name_of(w->btn_toggle), name);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(w->btn_toggle);
+        QVERIFY(accessible->actionInterface());
+        QVERIFY(accessible->actionInterface()->actionNames().contains(
+                QAccessibleActionInterface::pressAction()));
+        if (&name != &expected[std::size(expected) - 1])
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    QVERIFY(!w->collapsed);
+}
+
+void TestControlWindow::keys_press_a_focused_title_button_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+}
+
+void TestControlWindow::keys_press_a_focused_title_button()
+{
+    QFETCH(int, key);
+    Redpane rp;
+    rp.start();
+    ControlWindow *w = rp.win.get();
+    activate(w);
+    w->btn_toggle->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w->btn_toggle, Qt::Key(key));
+    QTRY_VERIFY(w->collapsed);
+    QTest::keyClick(w->btn_toggle, Qt::Key(key));
+    QTRY_VERIFY(!w->collapsed);
+
+    w->btn_close->setFocus(Qt::TabFocusReason);
+    QSignalSpy clicked(w->btn_close, &QPushButton::clicked);
+    QTest::keyClick(w->btn_close, Qt::Key(key));
+    QTRY_COMPARE(clicked.count(), 1);
 }
 
 static QString test_instance_key()
