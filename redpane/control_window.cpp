@@ -6,6 +6,7 @@
 #include "x11_focus.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -59,7 +60,9 @@ Qt::WindowFlags control_flags()
 
 QString default_settings_path()
 {
-    return velmora::resource_path(velmora::program_base_dir(), { redpane::SETTINGS_FILENAME });
+    return redpane::settings_file_path(
+            velmora::program_base_dir(), [](const char *name) { return qEnvironmentVariable(name); },
+            QDir::homePath());
 }
 
 ControlWindow::ControlWindow(OverlayManager *manager, const QString &path)

@@ -99,7 +99,8 @@ private:
     QMenu *_tray_menu = nullptr;
 };
 
-// The program's folder joined with the settings file name.
+// The settings file beside the program, or in the per-user folder when the program's folder cannot
+// be written (redpane::settings_file_path).
 QString default_settings_path();
 
 } // namespace velmora::redpane
