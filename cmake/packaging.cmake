@@ -26,9 +26,9 @@ if(UNIX AND NOT APPLE)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
     set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+    # The extended description; CPack puts the summary above it.
     set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-        "night-time programs for the astrophotographer at the telescope
-Four small desktop programs whose windows are black with red text and never
+        "Four small desktop programs whose windows are black with red text and never
 show a bright frame, so that the eyes stay dark-adapted:
  - skyclock: local time and UTC in big red digits, a stopwatch, the site,
    sun and moon times, weather, magnetic declination and elevation;

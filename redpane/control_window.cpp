@@ -61,8 +61,8 @@ Qt::WindowFlags control_flags()
 QString default_settings_path()
 {
     return redpane::settings_file_path(
-            velmora::program_base_dir(), [](const char *name) { return qEnvironmentVariable(name); },
-            QDir::homePath());
+            velmora::program_base_dir(),
+            [](const char *name) { return qEnvironmentVariable(name); }, QDir::homePath());
 }
 
 ControlWindow::ControlWindow(OverlayManager *manager, const QString &path)

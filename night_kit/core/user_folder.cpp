@@ -35,8 +35,7 @@ bool can_write_file(const QString &path)
     return probe.open();
 }
 
-QString writable_file_path(const QString &program_dir, const QString &user_dir,
-                           const QString &name)
+QString writable_file_path(const QString &program_dir, const QString &user_dir, const QString &name)
 {
     const QString beside = QDir(program_dir).filePath(name);
     if (can_write_file(beside))

@@ -1,6 +1,5 @@
-#include "redpane_settings.h"
-
 #include "core/json_file.h"
+#include "redpane_settings.h"
 #include "tests/odd_files.h"
 
 #include <QDir>
@@ -146,7 +145,9 @@ TEST(SettingsFilePath, PerUserFolderWhenTheProgramFolderIsReadOnly)
     } const cases[] = {
         { "portable", {}, 0777, "program/zell_night_vision.json" },
         { "installed, no APPDATA", {}, 0555, "home/velmora/redpane/zell_night_vision.json" },
-        { "installed, APPDATA", { { "APPDATA", "appdata" } }, 0555,
+        { "installed, APPDATA",
+          { { "APPDATA", "appdata" } },
+          0555,
           "appdata/velmora/redpane/zell_night_vision.json" },
         { "installed, LOCALAPPDATA only",
           { { "APPDATA", "" }, { "LOCALAPPDATA", "localappdata" } },
@@ -164,8 +165,7 @@ TEST(SettingsFilePath, PerUserFolderWhenTheProgramFolderIsReadOnly)
         ASSERT_EQ(chmod(QFile::encodeName(dir.filePath("program")).constData(), c.program_mode), 0);
         const auto env = [&](const char *name) {
             const auto it = c.env.find(name);
-            return it == c.env.end() || it->second.isEmpty() ? QString()
-                                                              : dir.filePath(it->second);
+            return it == c.env.end() || it->second.isEmpty() ? QString() : dir.filePath(it->second);
         };
 
         auto nobody = std::make_unique<AsNobody>();
