@@ -16,6 +16,8 @@
 #include "ui/palette.h"
 #include "ui/window_place.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -65,6 +68,28 @@ QGroupBox *inner_group(QWidget *parent, const char *caption)
     return box;
 }
 
+// A label's text without its closing colon, for the name an assistive tool reads.
+QString spoken_name(const QString &label)
+{
+    return label.endsWith(QLatin1Char(':')) ? label.chopped(1) : label;
+}
+
+// A result's name for assistive tools: its label and its value, "Aperture (mm): 71.43", or the
+// label alone while there is no value.
+QString result_name(const QString &label, const QString &value)
+{
+    return value.isEmpty() ? label : label + QStringLiteral(": ") + value;
+}
+
+// The file types Browse... offers; the first is chosen when the dialog opens.
+const QStringList &output_filters()
+{
+    static const QStringList filters { QStringLiteral("Text (*.txt)"),
+                                       QStringLiteral("CSV (*.csv)"),
+                                       QStringLiteral("JSON (*.json)") };
+    return filters;
+}
+
 } // namespace
 
 AstroCalculator::AstroCalculator(QWidget *parent)
@@ -88,6 +113,8 @@ AstroCalculator::AstroCalculator(QWidget *parent)
                           new night::ObservableText(text_of(DEFAULTS[i]), this));
     for (const char *label : RESULT_LABELS)
         result_vars.emplace_back(text_of(label), new night::ObservableText(QString(), this));
+    home_dir = QDir::homePath();
+    dialog_dir = home_dir;
 }
 
 night::StartupWindows AstroCalculator::start()
@@ -133,7 +160,7 @@ void AstroCalculator::_create_widgets(QWidget *parent)
             = [this](QGridLayout *grid, int row, const char *label_text, QWidget *control) {
                   auto *label = new QLabel(text_of(label_text), control->parentWidget());
                   label->setBuddy(control);
-                  control->setAccessibleName(label->text());
+                  control->setAccessibleName(spoken_name(label->text()));
                   grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
                   grid->addWidget(control, row, 1);
               };
@@ -154,6 +181,9 @@ void AstroCalculator::_create_widgets(QWidget *parent)
         add_tip(entry, QStringLiteral("Enter your ") + vars[i].first.toLower());
     }
 
+    QList<QLabel *> row_labels
+            = telescope->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+
     // Camera & Sky Parameters.
     QGroupBox *camera = inner_group(parent, "Camera && Sky Parameters");
     QGridLayout *camera_grid = group_grid(camera);
@@ -172,6 +202,16 @@ void AstroCalculator::_create_widgets(QWidget *parent)
     for (std::size_t i = 0; i < std::size(camera_controls); ++i)
         add_row(camera_grid, int(i), FORM_LABELS[CAMERA_TYPE + i], camera_controls[i]);
     add_tip(camera_dropdown, QStringLiteral("Select sensor type"));
+
+    // The controls of both groups start at the same x: one width for both label columns.
+    row_labels << camera->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    int label_width = 0;
+    for (QLabel *label : row_labels) {
+        label->ensurePolished();
+        label_width = std::max(label_width, label->sizeHint().width());
+    }
+    telescope_grid->setColumnMinimumWidth(0, label_width);
+    camera_grid->setColumnMinimumWidth(0, label_width);
 
     // Control row: the two bordered buttons, then "Calculate" at the right.
     auto *controls = new night::NightPanel(parent, QColor(night::BG));
@@ -192,6 +232,10 @@ void AstroCalculator::_create_widgets(QWidget *parent)
     calculate_layout->addWidget(calculate_button);
     control_grid->addWidget(calculate_holder, 0, 2);
     control_grid->setColumnStretch(2, 1);
+    // The taller "Calculate" sets the row's height; the two bordered buttons keep their own, so
+    // that their outline stays 1 pixel wide instead of stretching into a band.
+    for (QPushButton *button : { load_button, save_profile_button })
+        control_grid->setAlignment(button->parentWidget()->parentWidget(), Qt::AlignVCenter);
 
     // Output row.
     auto *output = new night::NightPanel(parent, QColor(night::BG));
@@ -201,7 +245,7 @@ void AstroCalculator::_create_widgets(QWidget *parent)
     auto *out_label = new QLabel(QStringLiteral("Output File:"), output);
     out_label->setContentsMargins(5, 0, 5, 0);
     out_entry = night::make_night_entry(output, &out_path);
-    out_entry->setAccessibleName(out_label->text());
+    out_entry->setAccessibleName(spoken_name(out_label->text()));
     out_label->setBuddy(out_entry);
     auto *out_entry_holder = new QWidget(output);
     auto *out_entry_layout = new QHBoxLayout(out_entry_holder);
@@ -222,8 +266,16 @@ void AstroCalculator::_create_widgets(QWidget *parent)
         auto *label = new QLabel(result_vars[i].first + QLatin1Char(':'), results);
         auto *value = new QLabel(results);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        value->setAccessibleName(result_vars[i].first);
+        // Selectable with the mouse and copied with Control+C, in the look's selection colours.
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         night::bind_label(value, result_vars[i].second);
+        // Assistive tools read the label with the value, kept current.
+        const QString name = result_vars[i].first;
+        value->setAccessibleName(result_name(name, value->text()));
+        connect(result_vars[i].second, &night::ObservableText::written, value,
+                [value, name](const QString &text) {
+                    value->setAccessibleName(result_name(name, text));
+                });
         result_labels.push_back(value);
         results_grid->addWidget(label, int(i), 0, Qt::AlignLeft | Qt::AlignVCenter);
         results_grid->addWidget(value, int(i), 1);
@@ -314,15 +366,30 @@ ResultTexts AstroCalculator::result_texts() const
     return texts;
 }
 
-void AstroCalculator::calculate()
+bool AstroCalculator::calculate()
 {
-    const Calculation result = exposcope::calculate(form_values());
+    const FormValues form = form_values();
+    const Calculation result = exposcope::calculate(form);
     if (!result.ok) {
         night::night_error(this, QStringLiteral("Error"), QString::fromStdString(result.error));
-        return;
+        return false;
     }
     for (std::size_t i = 0; i < RESULT_COUNT; ++i)
         result_vars[i].second->set(QString::fromStdString(result.results[i]));
+    calculated_form = form;
+    return true;
+}
+
+QString AstroCalculator::output_file() const
+{
+    return resolve_output_path(out_path.get(), home_dir, dialog_dir);
+}
+
+void AstroCalculator::_dialog_left(const QString &chosen, const QString &shown_dir)
+{
+    const QString folder = chosen.isEmpty() ? shown_dir : QFileInfo(chosen).absolutePath();
+    if (!folder.isEmpty())
+        dialog_dir = folder;
 }
 
 namespace {
@@ -337,9 +404,11 @@ QByteArray bytes_of(const std::string &text)
 void AstroCalculator::save_profile()
 {
     const FormValues form = form_values();
+    night::FileDialogLeft left;
     const QString path = night::night_save_file_name(this, QStringLiteral("Save Profile"),
                                                      { QStringLiteral("JSON files (*.json)") },
-                                                     QStringLiteral(".json"));
+                                                     QStringLiteral(".json"), dialog_dir, &left);
+    _dialog_left(path, left.directory);
     if (path.isEmpty())
         return;
     QString error;
@@ -358,9 +427,11 @@ void AstroCalculator::save_profile()
 
 void AstroCalculator::load_profile()
 {
+    night::FileDialogLeft left;
     const QString path = night::night_open_file_name(this, QStringLiteral("Load Profile"),
                                                      { QStringLiteral("JSON files (*.json)") },
-                                                     QStringLiteral(".json"));
+                                                     QStringLiteral(".json"), dialog_dir, &left);
+    _dialog_left(path, left.directory);
     if (path.isEmpty())
         return;
     // The file is read and parsed whole before any value is set.
@@ -379,32 +450,39 @@ void AstroCalculator::load_profile()
 
 void AstroCalculator::browse_output()
 {
-    const QString path = night::night_save_file_name(this, QStringLiteral("Select Output File"),
-                                                     { QStringLiteral("Text (*.txt)"),
-                                                       QStringLiteral("CSV (*.csv)"),
-                                                       QStringLiteral("JSON (*.json)") },
-                                                     QStringLiteral(".txt"));
-    if (!path.isEmpty())
-        out_path.set(path);
+    // No default extension for the dialog to add: the chosen file type's is added here.
+    night::FileDialogLeft left;
+    const QString path
+            = night::night_save_file_name(this, QStringLiteral("Select Output File"),
+                                          output_filters(), QString(), dialog_dir, &left);
+    _dialog_left(path, left.directory);
+    if (path.isEmpty())
+        return;
+    const QString filter = left.filter.isEmpty() ? output_filters().first() : left.filter;
+    out_path.set(with_extension(path, filter_extension(filter.toStdString())));
 }
 
 void AstroCalculator::save_results()
 {
-    const QString path = out_path.get().trimmed();
+    const QString path = output_file();
     if (path.isEmpty()) {
         night::night_warning(this, QStringLiteral("No Output File"),
                              QStringLiteral("Specify an output file path."));
         return;
     }
-    // Nothing is recomputed: the results of the last successful calculation, or empty texts.
-    const FormValues form = form_values();
-    const ResultTexts results = result_texts();
     const std::optional<ExportFormat> format = export_format(path.toStdString());
     if (!format) {
         night::night_error(this, QStringLiteral("Save Error"),
-                           QString::fromLatin1(UNSUPPORTED_EXTENSION));
+                           QString::fromLatin1(UNSUPPORTED_EXTENSION) + QStringLiteral(": ")
+                                   + path);
         return;
     }
+    // The results always belong to the inputs saved beside them: a form changed since the last
+    // calculation (or never calculated) is calculated first, as "Calculate" does.
+    if (calculated_form != form_values() && !calculate())
+        return;
+    const FormValues form = form_values();
+    const ResultTexts results = result_texts();
     QString error;
     try {
         if (velmora::write_file_atomic(path, bytes_of(export_text(*format, form, results)),

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -54,15 +55,19 @@ public:
     // The text of the telescope-and-sensor value with that key.
     QString _get(const QString &label) const;
 
-    // "Calculate": the ten results from the form, or the "Error" box (the results stay).
-    void calculate();
-    // "Save Profile", "Load Profile", "Browse..." and "Save Results".
+    // "Calculate": the ten results from the form, or the "Error" box (the results stay); true
+    // when it calculated.
+    bool calculate();
+    // "Save Profile", "Load Profile", "Browse..." and "Save Results". Save Results calculates
+    // first when the form is not the one the results were calculated from.
     void save_profile();
     void load_profile();
     void browse_output();
     void save_results();
 
     void minimize_to_dock(const QString &title);
+    // Records where a file dialog was left: the chosen file's folder, else the folder it showed.
+    void _dialog_left(const QString &chosen, const QString &shown_dir);
 
     // The form's values as plain texts, and the results as they stand.
     exposcope::FormValues form_values() const;
@@ -85,6 +90,15 @@ public:
     velmora::night::ObservableText out_path;
     // The ten result texts by label, in order (owned by the window).
     std::vector<std::pair<QString, velmora::night::ObservableText *>> result_vars;
+    // The form the results shown were calculated from; none before the first calculation.
+    std::optional<exposcope::FormValues> calculated_form;
+
+    // The user's home folder, and the folder the file dialogs open in and a relative output name
+    // is taken in: the home folder first, then the one the last dialog was left in.
+    QString home_dir;
+    QString dialog_dir;
+    // The output file that Save Results writes: the typed name resolved.
+    QString output_file() const;
 
     // Built by _create_widgets; null before.
     QLineEdit *iso_entry = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/json_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -158,6 +159,46 @@ std::optional<ExportFormat> export_format(std::string_view path)
     if (extension == ".json")
         return ExportFormat::JSON;
     return std::nullopt;
+}
+
+QString resolve_output_path(const QString &typed, const QString &home_dir,
+                            const QString &dialog_dir)
+{
+    QString name = typed.trimmed();
+    if (name.isEmpty())
+        return name;
+    if (name == QLatin1String("~"))
+        name = home_dir;
+    else if (name.startsWith(QLatin1String("~/")) || name.startsWith(QLatin1String("~\\")))
+        name = home_dir + QLatin1Char('/') + name.mid(2);
+    if (!QDir::isAbsolutePath(name))
+        name = dialog_dir + QLatin1Char('/') + name;
+    return QDir::cleanPath(name);
+}
+
+std::string filter_extension(std::string_view filter)
+{
+    const std::size_t open = filter.find('(');
+    if (open == std::string_view::npos)
+        return {};
+    const std::string_view patterns = filter.substr(open + 1);
+    const std::string_view first = patterns.substr(0, patterns.find_first_of(" )"));
+    if (first.size() < 3 || first.substr(0, 2) != "*."
+        || first.find_first_of("*?[", 1) != std::string_view::npos)
+        return {};
+    std::string extension(first.substr(1));
+    for (char &c : extension) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return extension;
+}
+
+QString with_extension(const QString &path, std::string_view extension)
+{
+    if (extension.empty() || !export_extension(path.toStdString()).empty())
+        return path;
+    return path + QString::fromUtf8(extension.data(), int(extension.size()));
 }
 
 std::string export_text(ExportFormat format, const FormValues &form, const ResultTexts &results)

@@ -50,6 +50,21 @@ std::string export_text(ExportFormat format, const FormValues &form, const Resul
 
 inline constexpr char UNSUPPORTED_EXTENSION[] = "Unsupported file extension";
 
+// The file a typed output name stands for: blanks around it dropped, a leading "~" alone or
+// before a separator replaced by `home_dir`, a relative name taken inside `dialog_dir` (the folder
+// the file dialogs use), and the result cleaned ("a/../b" is "b"). The empty name stays empty.
+// Both folders are absolute.
+QString resolve_output_path(const QString &typed, const QString &home_dir,
+                            const QString &dialog_dir);
+
+// The extension of a file-type filter's first pattern, lower-cased: ".csv" for "CSV (*.csv)";
+// empty for a filter whose first pattern is not "*.<extension>" ("All files (*)").
+std::string filter_extension(std::string_view filter);
+
+// `path` with `extension` appended when its last component has none by export_extension's rule;
+// otherwise (or when `extension` is empty) `path` as it is.
+QString with_extension(const QString &path, std::string_view extension);
+
 // The values a profile sets, in the order they are set.
 using Assignments = std::vector<std::pair<Field, std::string>>;
 

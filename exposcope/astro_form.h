@@ -110,6 +110,9 @@ struct FormValues
 
     const std::string &operator[](Field f) const { return values[f]; }
     std::string &operator[](Field f) { return values[f]; }
+
+    bool operator==(const FormValues &other) const { return values == other.values; }
+    bool operator!=(const FormValues &other) const { return values != other.values; }
 };
 
 FormValues default_form();

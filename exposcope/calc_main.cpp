@@ -1,4 +1,5 @@
 // exposcope-calc PROFILE [txt|csv|json]
+// exposcope-calc --help      (the usage line on standard output, status 0)
 //
 // Loads a profile file onto the default form by the window's load rules, runs the calculation and
 // writes the chosen export (text when none is named) to standard output, byte for byte as the
@@ -36,6 +37,10 @@ int fail(const std::string &message)
 int main(int argc, char **argv)
 {
     const char usage[] = "usage: exposcope-calc PROFILE [txt|csv|json]";
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::puts(usage);
+        return std::fflush(stdout) == 0 ? 0 : 2;
+    }
     if (argc < 2 || argc > 3)
         return fail(usage);
     exposcope::ExportFormat format = exposcope::ExportFormat::TEXT;

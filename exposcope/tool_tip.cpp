@@ -3,9 +3,12 @@
 #include "ui/night_style.h"
 #include "ui/palette.h"
 
+#include <QChildEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace night = velmora::night;
 
@@ -21,7 +24,7 @@ ToolTip::ToolTip(QWidget *_widget, const QString &_text)
 
 void ToolTip::show(QEvent *)
 {
-    if (tipwindow || text.isEmpty())
+    if (tipwindow || text.isEmpty() || _widget_window_open())
         return;
     // A tool-tip window has no window-manager frame. It is a child of the control, so it goes
     // with the main window, and black before its first frame.
@@ -39,8 +42,8 @@ void ToolTip::show(QEvent *)
                                  .arg(QLatin1String(night::PURE_RED), QLatin1String(night::BLACK)));
     label->adjustSize();
     label->move(tip_position(widget->mapToGlobal(QPoint(0, 0)), widget->height()));
-    label->show();
     tipwindow = label;
+    label->show();
 }
 
 void ToolTip::hide(QEvent *)
@@ -52,6 +55,15 @@ void ToolTip::hide(QEvent *)
     tipwindow = nullptr;
 }
 
+bool ToolTip::_widget_window_open() const
+{
+    const QList<QWidget *> children
+            = widget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    return std::any_of(children.begin(), children.end(), [this](QWidget *child) {
+        return child != tipwindow && child->isWindow() && child->isVisible();
+    });
+}
+
 bool ToolTip::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == widget) {
@@ -59,6 +71,16 @@ bool ToolTip::eventFilter(QObject *watched, QEvent *event)
             show(event);
         else if (event->type() == QEvent::Leave || event->type() == QEvent::Hide)
             hide(event);
+        else if (event->type() == QEvent::ChildAdded) {
+            // Watch the widget's new children for a window of its own being shown (a drop-down
+            // opens its list as a child window).
+            QObject *child = static_cast<QChildEvent *>(event)->child();
+            if (child->isWidgetType())
+                child->installEventFilter(this);
+        }
+    } else if (event->type() == QEvent::Show && watched != tipwindow && watched->isWidgetType()
+               && static_cast<QWidget *>(watched)->isWindow()) {
+        hide(event);
     }
     return QObject::eventFilter(watched, event);
 }

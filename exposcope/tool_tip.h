@@ -24,11 +24,13 @@ class ToolTip : public QObject
 {
     Q_OBJECT
 public:
-    // Binds the pointer entering `widget` to show() and leaving it to hide(). The tool tip is a
-    // child of the widget and goes with it.
+    // Binds the pointer entering `widget` to show() and leaving it to hide(). A window the widget
+    // opens (a drop-down's list) hides the tip too, and none shows while it is open. The tool tip
+    // is a child of the widget and goes with it.
     ToolTip(QWidget *widget, const QString &text);
 
-    // Opens the tip window, unless it is open already or the text is empty. The event is ignored.
+    // Opens the tip window, unless it is open already, the text is empty or a window of the
+    // widget is open. The event is ignored.
     void show(QEvent *event = nullptr);
     // Closes the tip window, if one is open, and forgets it.
     void hide(QEvent *event = nullptr);
@@ -39,6 +41,10 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // A window of the widget's own, other than the tip, is showing.
+    bool _widget_window_open() const;
 };
 
 } // namespace velmora::exposcope

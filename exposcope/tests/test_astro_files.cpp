@@ -159,6 +159,84 @@ TEST(AstroFiles, ExportExtension)
     EXPECT_EQ(export_format("x.json"), ExportFormat::JSON);
 }
 
+// A typed output name, with the home folder /home/me and the dialogs' folder /data/sky.
+TEST(AstroFiles, ResolveOutputPath)
+{
+    const struct
+    {
+        const char *typed;
+        const char *resolved;
+    } cases[] = {
+        { "plan.txt", "/data/sky/plan.txt" },
+        { "  plan.csv\t", "/data/sky/plan.csv" },
+        { "nights/plan.csv", "/data/sky/nights/plan.csv" },
+        { "../plan.json", "/data/plan.json" },
+        { "./a//b/../plan.txt", "/data/sky/a/plan.txt" },
+        { "~/plan.txt", "/home/me/plan.txt" },
+        { "~", "/home/me" },
+        { "~/", "/home/me" },
+        { "~/../other/plan.txt", "/home/other/plan.txt" },
+        { "~plan.txt", "/data/sky/~plan.txt" }, // not the home folder: a name starting with "~"
+        { "~me/plan.txt", "/data/sky/~me/plan.txt" },
+        { "a/~/plan.txt", "/data/sky/a/~/plan.txt" },
+        { "/tmp/plan.txt", "/tmp/plan.txt" },
+        { "/tmp/../plan.txt", "/plan.txt" },
+        { "", "" },
+        { " \t ", "" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(resolve_output_path(QString::fromUtf8(c.typed), QStringLiteral("/home/me"),
+                                      QStringLiteral("/data/sky"))
+                          .toStdString(),
+                  c.resolved);
+    }
+}
+
+// The chosen file type's extension is added to a name without one.
+TEST(AstroFiles, ChosenTypeExtension)
+{
+    const struct
+    {
+        const char *filter;
+        const char *extension;
+    } filters[] = {
+        { "Text (*.txt)", ".txt" },
+        { "CSV (*.csv)", ".csv" },
+        { "JSON files (*.JSON *.js)", ".json" },
+        { "Archives (*.tar.json)", ".tar.json" },
+        { "All files (*)", "" },
+        { "Any (*.*)", "" },
+        { "Plans (plan*.txt)", "" },
+        { "No patterns", "" },
+        { "", "" },
+    };
+    for (const auto &f : filters) {
+        SCOPED_TRACE(f.filter);
+        EXPECT_EQ(filter_extension(f.filter), f.extension);
+    }
+
+    const struct
+    {
+        const char *path;
+        const char *extension;
+        const char *written;
+    } names[] = {
+        { "/out/plan", ".csv", "/out/plan.csv" },
+        { "/out/plan.csv", ".csv", "/out/plan.csv" },
+        { "/out/plan.TXT", ".csv", "/out/plan.TXT" }, // an extension of its own is kept
+        { "/out/plan.dat", ".json", "/out/plan.dat" },
+        { "/out.d/plan", ".txt", "/out.d/plan.txt" },
+        { "/out/.plan", ".txt", "/out/.plan.txt" },
+        { "/out/plan.", ".txt", "/out/plan." },
+        { "/out/plan", "", "/out/plan" },
+    };
+    for (const auto &n : names) {
+        SCOPED_TRACE(n.path);
+        EXPECT_EQ(with_extension(QString::fromUtf8(n.path), n.extension).toStdString(), n.written);
+    }
+}
+
 TEST(AstroFiles, LoadRules)
 {
     const struct

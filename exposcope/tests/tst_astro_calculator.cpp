@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -25,6 +26,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSizeGrip>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -126,6 +128,46 @@ ModalScript::Handler choose_file(const QString &path, QString *title = nullptr, 
     };
 }
 
+// Picks the file type `filter` and then the name `name` in a file dialog.
+ModalScript::Handler choose_typed(const QString &filter, const QString &name)
+{
+    return [filter, name](QDialog *dialog) {
+        auto *files = dialog->findChild<QFileDialog *>();
+        QVERIFY(files);
+        files->selectNameFilter(filter);
+        files->selectFile(name);
+        QMetaObject::invokeMethod(files, "accept");
+    };
+}
+
+// Notes the folder a file dialog shows; then moves it to `move_to` (when given) and cancels.
+ModalScript::Handler note_folder(QString *shown, const QString &move_to = QString())
+{
+    return [shown, move_to](QDialog *dialog) {
+        auto *files = dialog->findChild<QFileDialog *>();
+        QVERIFY(files);
+        *shown = files->directory().absolutePath();
+        if (!move_to.isEmpty())
+            files->setDirectory(move_to);
+        dialog->reject();
+    };
+}
+
+// Every text the accessibility tree below `node` offers: names, values and the texts of text
+// fields.
+void accessible_texts(QAccessibleInterface *node, QStringList *texts)
+{
+    if (!node)
+        return;
+    if (!node->state().invisible) {
+        *texts << node->text(QAccessible::Name) << node->text(QAccessible::Value);
+        if (QAccessibleTextInterface *text = node->textInterface())
+            *texts << text->text(0, text->characterCount());
+    }
+    for (int i = 0; i < node->childCount(); ++i)
+        accessible_texts(node->child(i), texts);
+}
+
 QByteArray file_bytes(const QString &path)
 {
     QFile file(path);
@@ -179,6 +221,20 @@ private slots:
     void calc_tool_matches_save_results_data();
     void calc_tool_matches_save_results();
     void minimise_glyph_docks();
+    void save_results_calculates_a_changed_form_data();
+    void save_results_calculates_a_changed_form();
+    void output_names_data();
+    void output_names();
+    void browse_adds_the_chosen_extension_data();
+    void browse_adds_the_chosen_extension();
+    void dialogs_open_where_the_last_was_left();
+    void results_read_by_assistive_tools();
+    void results_select_and_copy();
+    void tool_tip_hides_when_the_list_opens_data();
+    void tool_tip_hides_when_the_list_opens();
+    void form_columns_and_button_rings();
+    void long_error_box_wraps();
+    void file_dialog_cancel_is_uncovered();
 
 private:
     std::unique_ptr<AstroCalculator> built_app();
@@ -436,10 +492,10 @@ void TestAstroCalculator::form_fields_carry_their_labels()
     for (std::size_t i = 0; i < FIELD_COUNT; ++i) {
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(controls[int(i)]);
         QVERIFY(a);
-        QCOMPARE(a->text(QAccessible::Name), QString::fromUtf8(FORM_LABELS[i]));
+        QCOMPARE(a->text(QAccessible::Name), QString::fromUtf8(FORM_LABELS[i]).chopped(1));
     }
     QCOMPARE(QAccessible::queryAccessibleInterface(app->out_entry)->text(QAccessible::Name),
-             QStringLiteral("Output File:"));
+             QStringLiteral("Output File"));
 }
 
 void TestAstroCalculator::calculate_and_keep_results_on_error()
@@ -585,26 +641,16 @@ void TestAstroCalculator::save_results_rules()
         const QString path = _dir.filePath(QString::fromLatin1(name));
         box = save(path);
         QCOMPARE(box.title, QStringLiteral("Save Error"));
-        QCOMPARE(box.text, QStringLiteral("Unsupported file extension"));
+        QCOMPARE(box.text, QStringLiteral("Unsupported file extension: ") + path);
         QVERIFY(!QFile::exists(path));
     }
 
-    // Before the first calculation: every result empty. Blanks around the path are dropped and
-    // the upper-case extension counts.
+    // Blanks around the path are dropped and the upper-case extension counts.
     const QString plan = _dir.filePath(QStringLiteral("plan.TXT"));
     box = save(QStringLiteral("  ") + plan + QStringLiteral(" "));
     QCOMPARE(box.title, QStringLiteral("Saved"));
     QCOMPARE(box.text, QStringLiteral("Results saved to ") + plan);
-    QCOMPARE(file_bytes(plan), bytes_of(text_export(app->form_values(), ResultTexts {})));
-
-    // The results of the last successful calculation, even with the inputs changed since.
-    QTest::mouseClick(app->calculate_button, Qt::LeftButton);
-    const ResultTexts results = app->result_texts();
-    app->vars[F_STOP].second->set(QStringLiteral("8"));
-    const QString csv = _dir.filePath(QStringLiteral("plan.csv"));
-    box = save(csv);
-    QCOMPARE(box.title, QStringLiteral("Saved"));
-    QCOMPARE(file_bytes(csv), bytes_of(csv_export(app->form_values(), results)));
+    QCOMPARE(file_bytes(plan), bytes_of(text_export(app->form_values(), app->result_texts())));
 
     // A file that can't be written: the box names the failure, nothing is left behind.
     const QString nowhere = _dir.filePath(QStringLiteral("no/such/folder/plan.json"));
@@ -847,6 +893,407 @@ void TestAstroCalculator::minimise_glyph_docks()
     QVERIFY(title);
     QCOMPARE(title->text(), QStringLiteral("Exposure Calculator"));
     QCOMPARE(app->dock_bar->geometry().left(), 282);
+}
+
+void TestAstroCalculator::save_results_calculates_a_changed_form_data()
+{
+    QTest::addColumn<bool>("calculated"); // Calculate pressed first
+    QTest::addColumn<int>("field"); // then this field set (-1: none)
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("recalculated"); // false: the results as they stood are saved
+    QTest::addColumn<QString>("error"); // the Error box's text; empty: saved
+    const QString no_number = QStringLiteral(
+            "Focal Length (mm): could not convert text to a decimal number: '35O'");
+    QTest::newRow("never calculated") << false << -1 << QString() << true << QString();
+    QTest::newRow("never calculated, failing")
+            << false << int(FOCAL_LENGTH) << "35O" << false << no_number;
+    QTest::newRow("unchanged") << true << -1 << QString() << false << QString();
+    QTest::newRow("set to the same text") << true << int(F_STOP) << "4.9" << false << QString();
+    QTest::newRow("focal length changed")
+            << true << int(FOCAL_LENGTH) << "2800" << true << QString();
+    QTest::newRow("seeing changed") << true << int(SEEING) << "3.5" << true << QString();
+    QTest::newRow("changed, failing") << true << int(FOCAL_LENGTH) << "35O" << false << no_number;
+}
+
+// Save Results never writes results beside inputs they were not calculated from.
+void TestAstroCalculator::save_results_calculates_a_changed_form()
+{
+    QFETCH(bool, calculated);
+    QFETCH(int, field);
+    QFETCH(QString, value);
+    QFETCH(bool, recalculated);
+    QFETCH(QString, error);
+    auto app = built_app();
+    if (calculated) {
+        QTest::mouseClick(app->calculate_button, Qt::LeftButton);
+        // Marks the results, so that a save without calculating is told from one with.
+        app->result_vars[0].second->set(QStringLiteral("as shown"));
+    }
+    if (field >= 0)
+        app->value_of(Field(field))->set(value);
+    const ResultTexts before = app->result_texts();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plan.csv"));
+    app->out_path.set(path);
+    Box box;
+    ModalScript script { read_box(&box) };
+    app->save_results();
+    QVERIFY(script.done());
+
+    if (!error.isEmpty()) {
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QCOMPARE(box.text, error);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(app->result_texts() == before);
+        return;
+    }
+    QCOMPARE(box.title, QStringLiteral("Saved"));
+    const FormValues form = app->form_values();
+    const ResultTexts expected = recalculated ? calculate(form).results : before;
+    QVERIFY(app->result_texts() == expected);
+    QCOMPARE(file_bytes(path), bytes_of(csv_export(form, expected)));
+}
+
+void TestAstroCalculator::output_names_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written"); // "HOME" and "DIALOGS" stand for the two folders
+    QTest::addColumn<QString>("title");
+    QTest::newRow("relative") << "plan.txt"
+                              << "DIALOGS/plan.txt"
+                              << "Saved";
+    QTest::newRow("relative with folders") << "./nights/../plan.csv"
+                                           << "DIALOGS/plan.csv"
+                                           << "Saved";
+    QTest::newRow("home") << " ~/plan.json"
+                          << "HOME/plan.json"
+                          << "Saved";
+    QTest::newRow("absolute") << "HOME/other.txt"
+                              << "HOME/other.txt"
+                              << "Saved";
+    QTest::newRow("home, missing folder") << "~/no/plan.txt"
+                                          << "HOME/no/plan.txt"
+                                          << "Save Error";
+    QTest::newRow("relative, wrong extension") << "plan.dat"
+                                               << "DIALOGS/plan.dat"
+                                               << "Save Error";
+}
+
+// A typed output name lands in the home folder or the dialogs' folder, and the box names the
+// full path.
+void TestAstroCalculator::output_names()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(QString, title);
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    const QString dialogs = dir.filePath(QStringLiteral("dialogs"));
+    QVERIFY(QDir().mkpath(home) && QDir().mkpath(dialogs));
+    const auto placed = [&](QString text) {
+        return text.replace(QLatin1String("HOME"), home).replace(QLatin1String("DIALOGS"), dialogs);
+    };
+    auto app = built_app();
+    app->home_dir = home;
+    app->dialog_dir = dialogs;
+    app->out_path.set(placed(typed));
+    const QString path = placed(written);
+    QCOMPARE(app->output_file(), path);
+    Box box;
+    ModalScript script { read_box(&box) };
+    app->save_results();
+    QVERIFY(script.done());
+    QCOMPARE(box.title, title);
+    QVERIFY2(box.text.contains(path), qPrintable(box.text));
+    QCOMPARE(QFile::exists(path), title == QLatin1String("Saved"));
+    if (QFile::exists(path))
+        QCOMPARE(file_bytes(path).isEmpty(), false);
+}
+
+void TestAstroCalculator::browse_adds_the_chosen_extension_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("text") << "Text (*.txt)"
+                          << "plan"
+                          << "plan.txt";
+    QTest::newRow("CSV") << "CSV (*.csv)"
+                         << "plan"
+                         << "plan.csv";
+    QTest::newRow("JSON") << "JSON (*.json)"
+                          << "plan"
+                          << "plan.json";
+    QTest::newRow("hidden name") << "CSV (*.csv)"
+                                 << ".plan"
+                                 << ".plan.csv";
+    QTest::newRow("an extension of its own") << "CSV (*.csv)"
+                                             << "plan.txt"
+                                             << "plan.txt";
+    QTest::newRow("an unsupported one") << "JSON (*.json)"
+                                        << "plan.dat"
+                                        << "plan.dat";
+}
+
+void TestAstroCalculator::browse_adds_the_chosen_extension()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    QTemporaryDir dir;
+    auto app = built_app();
+    app->dialog_dir = dir.path();
+    {
+        ModalScript script { choose_typed(filter, typed) };
+        app->browse_output();
+        QVERIFY(script.done());
+    }
+    QCOMPARE(app->out_path.get(), dir.filePath(chosen));
+    QVERIFY(!QFile::exists(dir.filePath(chosen)));
+}
+
+// The dialogs open in the home folder first, then where the last one was left, chosen or
+// cancelled; a typed relative name goes there too.
+void TestAstroCalculator::dialogs_open_where_the_last_was_left()
+{
+    {
+        AstroCalculator fresh;
+        QCOMPARE(fresh.home_dir, QDir::homePath());
+        QCOMPARE(fresh.dialog_dir, QDir::homePath());
+    }
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    const QString nights = dir.filePath(QStringLiteral("nights"));
+    const QString profiles = dir.filePath(QStringLiteral("profiles"));
+    for (const QString &folder : { home, nights, profiles })
+        QVERIFY(QDir().mkpath(folder));
+    auto app = built_app();
+    app->home_dir = home;
+    app->dialog_dir = home;
+
+    QString shown;
+    {
+        ModalScript script { [&](QDialog *dialog) {
+            shown = dialog->findChild<QFileDialog *>()->directory().absolutePath();
+            choose_file(nights + QStringLiteral("/m31.csv"))(dialog);
+        } };
+        app->browse_output();
+        QVERIFY(script.done());
+    }
+    QCOMPARE(shown, home);
+    {
+        ModalScript script { note_folder(&shown, profiles) };
+        app->load_profile();
+        QVERIFY(script.done());
+    }
+    QCOMPARE(shown, nights);
+    {
+        ModalScript script { note_folder(&shown) };
+        app->save_profile();
+        QVERIFY(script.done());
+    }
+    QCOMPARE(shown, profiles);
+    app->out_path.set(QStringLiteral("m33.txt"));
+    QCOMPARE(app->output_file(), profiles + QStringLiteral("/m33.txt"));
+}
+
+// Each value a user sees is found in the accessibility tree, the results with their labels and
+// kept current.
+void TestAstroCalculator::results_read_by_assistive_tools()
+{
+    auto app = built_app();
+    app->filter_type.set(QString::fromUtf8("H\u03b1"));
+    app->seeing_var.set(QStringLiteral("2.0"));
+    for (const char *focal_length : { "350", "700" }) {
+        app->vars[FOCAL_LENGTH].second->set(QString::fromLatin1(focal_length));
+        QTest::mouseClick(app->calculate_button, Qt::LeftButton);
+        QStringList texts;
+        accessible_texts(QAccessible::queryAccessibleInterface(app.get()), &texts);
+        for (std::size_t i = 0; i < RESULT_COUNT; ++i) {
+            const QString heard = QString::fromUtf8(RESULT_LABELS[i]) + QStringLiteral(": ")
+                                  + app->result_labels[i]->text();
+            QVERIFY2(texts.contains(heard), qPrintable(heard));
+        }
+        QVERIFY(texts.contains(QStringLiteral("Aperture (mm): ")
+                               + (focal_length == std::string("350") ? "71.43" : "142.86")));
+        for (QLabel *label : app->frame.content->findChildren<QLabel *>()) {
+            if (label->isVisibleTo(app.get()) && !label->text().isEmpty())
+                QVERIFY2(texts.filter(label->text()).size() > 0, qPrintable(label->text()));
+        }
+        for (QLineEdit *entry : app->frame.content->findChildren<QLineEdit *>()) {
+            if (entry->isEnabled() && !entry->text().isEmpty())
+                QVERIFY2(texts.contains(entry->text()), qPrintable(entry->text()));
+        }
+    }
+}
+
+// A result is selected with the mouse and copied with Control+C; unselected it looks as a plain
+// label does, selected it stays dark.
+void TestAstroCalculator::results_select_and_copy()
+{
+    auto app = built_app();
+    QVERIFY(velmora::night::test::wait_exposed(app.get()));
+    QTest::mouseClick(app->calculate_button, Qt::LeftButton);
+    QLabel *value = app->result_labels[0];
+    QCOMPARE(value->text(), QStringLiteral("71.43"));
+
+    QLabel plain(value->text(), value->parentWidget());
+    plain.setAlignment(value->alignment());
+    plain.setGeometry(value->geometry());
+    plain.show();
+    const QImage unselected = value->grab().toImage();
+    QCOMPARE(unselected, plain.grab().toImage());
+    plain.hide();
+
+    // A drag across the right-aligned text, from left of it to its end.
+    const QRect box = value->contentsRect();
+    const int advance = value->fontMetrics().horizontalAdvance(value->text());
+    const QPoint from(box.right() - advance - 4, box.center().y());
+    const QPoint to(box.right(), box.center().y());
+    QMouseEvent press(QEvent::MouseButtonPress, from, value->mapToGlobal(from), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(value, &press);
+    QMouseEvent move(QEvent::MouseMove, to, value->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(value, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, value->mapToGlobal(to), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(value, &release);
+    QCOMPARE(value->selectedText(), QStringLiteral("71.43"));
+
+    const QImage selected = value->grab().toImage();
+    QVERIFY(selected != unselected);
+    QCOMPARE(velmora::night::test::bright_pixels(selected), 0);
+
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(value, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("71.43"));
+    QCOMPARE(value->text(), QStringLiteral("71.43"));
+}
+
+void TestAstroCalculator::tool_tip_hides_when_the_list_opens_data()
+{
+    QTest::addColumn<bool>("by_keyboard");
+    QTest::newRow("clicked open") << false;
+    QTest::newRow("opened by F4") << true;
+}
+
+// The camera type's tip would cover the list's first choice: opening the list hides it, and
+// none shows while the list is open.
+void TestAstroCalculator::tool_tip_hides_when_the_list_opens()
+{
+    QFETCH(bool, by_keyboard);
+    auto app = built_app();
+    QVERIFY(velmora::night::test::wait_exposed(app.get()));
+    night::CustomDropdown *camera = app->camera_dropdown;
+    ToolTip *tip = app->tool_tips.back();
+    QCOMPARE(tip->widget, camera);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(camera, &enter);
+    QVERIFY(tip->tipwindow && tip->tipwindow->isVisible());
+    if (by_keyboard)
+        QTest::keyClick(camera, Qt::Key_F4);
+    else
+        QTest::mouseClick(camera->text_label(), Qt::LeftButton);
+    QVERIFY(camera->is_open());
+    QVERIFY(!tip->tipwindow);
+    QApplication::sendEvent(camera, &enter);
+    QVERIFY(!tip->tipwindow);
+
+    camera->close_list();
+    QVERIFY(!camera->is_open());
+    QApplication::sendEvent(camera, &enter);
+    QVERIFY(tip->tipwindow && tip->tipwindow->isVisible());
+}
+
+// The controls of both parameter groups start at one x; the taller "Calculate" leaves the two
+// profile buttons their 1-pixel outline.
+void TestAstroCalculator::form_columns_and_button_rings()
+{
+    auto app = built_app();
+    QList<QWidget *> controls;
+    for (QLineEdit *entry : app->var_entries)
+        controls << entry;
+    controls << app->camera_dropdown << app->iso_entry << app->gain_entry << app->offset_entry
+             << app->bortle_dropdown << app->binning_dropdown << app->filter_dropdown
+             << app->filter_entry << app->seeing_dropdown;
+    const int x = controls.first()->mapTo(app.get(), QPoint()).x();
+    for (QWidget *control : controls)
+        QCOMPARE(control->mapTo(app.get(), QPoint()).x(), x);
+
+    for (QPushButton *button : { app->load_button, app->save_profile_button }) {
+        QWidget *frame = button->parentWidget();
+        QVERIFY(app->calculate_button->height() > frame->height());
+        QCOMPARE(frame->height(), button->height() + 2);
+        const QImage image = frame->grab().toImage();
+        const int middle = image.width() / 2;
+        for (int y : { 0, image.height() - 1 })
+            QVERIFY2(qRed(image.pixel(middle, y)) > 200, qPrintable(QString::number(y)));
+        for (int y : { 1, 2, image.height() - 2, image.height() - 3 })
+            QVERIFY2(qRed(image.pixel(middle, y)) < 60, qPrintable(QString::number(y)));
+    }
+}
+
+// A long typed value wraps inside an error box of bounded width, and all of it is shown.
+void TestAstroCalculator::long_error_box_wraps()
+{
+    auto app = built_app();
+    const QString value = QString(200, QLatin1Char('9')) + QLatin1Char('x');
+    app->vars[FOCAL_LENGTH].second->set(value);
+    int box_width = 0;
+    int bright = -1;
+    bool all_shown = false;
+    QString text;
+    ModalScript script { [&](QDialog *dialog) {
+        QVERIFY(velmora::night::test::wait_exposed(dialog));
+        auto *label = dialog->findChild<QLabel *>(QStringLiteral("message_text"));
+        QVERIFY(label);
+        box_width = dialog->width();
+        all_shown
+                = label->heightForWidth(label->width()) <= label->height() && label->width() <= 480;
+        bright = velmora::night::test::bright_pixels(dialog->grab().toImage());
+        text = label->text();
+        dialog->accept();
+    } };
+    QTest::mouseClick(app->calculate_button, Qt::LeftButton);
+    QVERIFY(script.done());
+    QVERIFY2(box_width > 0 && box_width <= 600, qPrintable(QString::number(box_width)));
+    QVERIFY(all_shown);
+    QCOMPARE(bright, 0);
+    QCOMPARE(text.remove(QChar(0x200B)),
+             QStringLiteral("Focal Length (mm): could not convert text to a decimal number: '")
+                     + value + QLatin1Char('\''));
+}
+
+// Nothing covers the file dialog's Cancel button: its outline is whole at every corner.
+void TestAstroCalculator::file_dialog_cancel_is_uncovered()
+{
+    auto app = built_app();
+    QRect cancel, grip;
+    QImage look;
+    ModalScript script { [&](QDialog *dialog) {
+        QVERIFY(velmora::night::test::wait_exposed(dialog));
+        auto *buttons = dialog->findChild<QFileDialog *>()->findChild<QDialogButtonBox *>();
+        QAbstractButton *button = buttons->button(QDialogButtonBox::Cancel);
+        cancel = QRect(button->mapTo(dialog, QPoint()), button->size());
+        QSizeGrip *size_grip = dialog->findChild<QSizeGrip *>();
+        grip = QRect(size_grip->mapTo(dialog, QPoint()), size_grip->size());
+        look = dialog->grab().toImage();
+        dialog->reject();
+    } };
+    app->browse_output();
+    QVERIFY(script.done());
+    QVERIFY(!cancel.isEmpty() && !grip.isEmpty());
+    QVERIFY(!cancel.intersects(grip));
+    // The outline at each corner: the corner pixel or the one diagonally inside it is red.
+    const QPoint centre = cancel.center();
+    for (const QPoint corner :
+         { cancel.topLeft(), cancel.topRight(), cancel.bottomLeft(), cancel.bottomRight() }) {
+        const QPoint inside(corner.x() < centre.x() ? 1 : -1, corner.y() < centre.y() ? 1 : -1);
+        QVERIFY2(qRed(look.pixel(corner)) > 150 || qRed(look.pixel(corner + inside)) > 150,
+                 qPrintable(QStringLiteral("%1,%2").arg(corner.x()).arg(corner.y())));
+    }
+    QCOMPARE(velmora::night::test::bright_pixels(look), 0);
 }
 
 QTEST_MAIN(TestAstroCalculator)

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSizeGrip>
 #include <QStyle>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 namespace velmora::night {
@@ -38,6 +39,37 @@ public:
         return night_tinted_icon(QFileIconProvider::icon(info), text_colour());
     }
 };
+
+// The widest a message's text runs before it wraps, in pixels.
+constexpr int MESSAGE_MAX_WIDTH = 480;
+
+// `text` with a zero-width space after every character of each run between line-break
+// opportunities that is wider than `width` (a long typed value), so that it wraps wherever the
+// line ends; other text is left as it is.
+QString with_break_points(const QString &text, const QFontMetrics &metrics, int width)
+{
+    const QChar zero_width_space(0x200B);
+    QString out;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    int start = 0;
+    while (start < text.size()) {
+        int end = finder.toNextBoundary();
+        if (end < 0)
+            end = text.size();
+        const QString run = text.mid(start, end - start);
+        if (metrics.horizontalAdvance(run) <= width) {
+            out += run;
+        } else {
+            for (int i = 0; i < run.size(); ++i) {
+                out += run.at(i);
+                if (!run.at(i).isHighSurrogate() && i + 1 < run.size())
+                    out += zero_width_space;
+            }
+        }
+        start = end;
+    }
+    return out;
+}
 
 // A modal box with an icon, `text` and `buttons`; true when it was accepted (OK or Yes).
 bool message_box(QWidget *parent, MessageKind kind, const QString &title, const QString &text,
@@ -79,7 +111,8 @@ protected:
 };
 
 QString file_dialog(QWidget *parent, bool save, const QString &title, const QStringList &filters,
-                    const QString &default_extension, const QString &directory)
+                    const QString &default_extension, const QString &directory,
+                    FileDialogLeft *left)
 {
     NightDialog box(parent, title);
     NightIconProvider icons;
@@ -101,11 +134,16 @@ QString file_dialog(QWidget *parent, bool save, const QString &title, const QStr
 
     auto *grip_row = new QHBoxLayout;
     grip_row->addStretch(1);
-    grip_row->addWidget(new QSizeGrip(&box), 0, Qt::AlignBottom | Qt::AlignRight);
+    // A child of the content its row lays out: placed in the box's coordinates it would sit over
+    // the file dialog's Cancel button.
+    grip_row->addWidget(new QSizeGrip(box.content()), 0, Qt::AlignBottom | Qt::AlignRight);
     box.content()->layout()->addItem(grip_row);
     box.resize(720, 460);
 
-    if (box.exec() != QDialog::Accepted)
+    const bool accepted = box.exec() == QDialog::Accepted;
+    if (left)
+        *left = { files->selectedNameFilter(), files->directory().absolutePath() };
+    if (!accepted)
         return QString();
     const QStringList chosen = files->selectedFiles();
     return chosen.isEmpty() ? QString() : chosen.first();
@@ -168,11 +206,16 @@ bool message_box(QWidget *parent, MessageKind kind, const QString &title, const 
     icon->setObjectName(QStringLiteral("message_icon"));
     icon->setPixmap(box.style()->standardIcon(which, nullptr, &box).pixmap(32, 32));
     icon->setAlignment(Qt::AlignTop);
-    auto *label = new QLabel(text, box.content());
+    auto *label = new QLabel(box.content());
     label->setObjectName(QStringLiteral("message_text"));
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setMinimumWidth(220);
+    // Long texts fill lines of MESSAGE_MAX_WIDTH, a long unbroken value included.
+    label->ensurePolished();
+    label->setMinimumWidth(
+            qBound(220, label->fontMetrics().horizontalAdvance(text), MESSAGE_MAX_WIDTH));
+    label->setMaximumWidth(MESSAGE_MAX_WIDTH);
+    label->setText(with_break_points(text, label->fontMetrics(), MESSAGE_MAX_WIDTH));
     row->addWidget(icon);
     row->addWidget(label, 1);
 
@@ -197,15 +240,17 @@ void night_message(QWidget *parent, MessageKind kind, const QString &title, cons
 }
 
 QString night_save_file_name(QWidget *parent, const QString &title, const QStringList &filters,
-                             const QString &default_extension, const QString &directory)
+                             const QString &default_extension, const QString &directory,
+                             FileDialogLeft *left)
 {
-    return file_dialog(parent, true, title, filters, default_extension, directory);
+    return file_dialog(parent, true, title, filters, default_extension, directory, left);
 }
 
 QString night_open_file_name(QWidget *parent, const QString &title, const QStringList &filters,
-                             const QString &default_extension, const QString &directory)
+                             const QString &default_extension, const QString &directory,
+                             FileDialogLeft *left)
 {
-    return file_dialog(parent, false, title, filters, default_extension, directory);
+    return file_dialog(parent, false, title, filters, default_extension, directory, left);
 }
 
 } // namespace velmora::night

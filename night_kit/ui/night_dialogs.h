@@ -44,12 +44,22 @@ inline void night_error(QWidget *parent, const QString &title, const QString &te
     night_message(parent, MessageKind::Error, title, text);
 }
 
-// Qt's own file dialog inside a night dialog. `filters` in Qt's form ("JSON files (*.json)"), in
-// the order shown; `default_extension` (".json" or "json") is added to a typed name that has
-// none. Returns the chosen path, or an empty text when cancelled.
+// How a file dialog was left: the file type chosen in it and the folder it showed when closed.
+struct FileDialogLeft
+{
+    QString filter;
+    QString directory;
+};
+
+// Qt's own file dialog inside a night dialog, opened in `directory`. `filters` in Qt's form
+// ("JSON files (*.json)"), in the order shown; `default_extension` (".json" or "json") is added to
+// a typed name that has none. Returns the chosen path, or an empty text when cancelled; `left`,
+// when given, receives how the dialog was left, also when cancelled.
 QString night_save_file_name(QWidget *parent, const QString &title, const QStringList &filters,
-                             const QString &default_extension, const QString &directory = {});
+                             const QString &default_extension, const QString &directory = {},
+                             FileDialogLeft *left = nullptr);
 QString night_open_file_name(QWidget *parent, const QString &title, const QStringList &filters,
-                             const QString &default_extension, const QString &directory = {});
+                             const QString &default_extension, const QString &directory = {},
+                             FileDialogLeft *left = nullptr);
 
 } // namespace velmora::night
