@@ -4,6 +4,15 @@
 # its _internal/ resources, so it runs from there exactly as it does once installed.
 set(VELMORA_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
 
+# Where the program folders go under the install prefix. On Windows they stand at its root, one
+# folder per program with its executable and _internal/ (what a ZIP or an installer unpacks);
+# elsewhere under lib/velmora/, with the commands linked into bin/ (share/CMakeLists.txt).
+if(WIN32)
+    set(VELMORA_INSTALL_PROGRAMS_DIR "." CACHE STRING "Install folder of the program folders")
+else()
+    set(VELMORA_INSTALL_PROGRAMS_DIR "lib/velmora" CACHE STRING "Install folder of the program folders")
+endif()
+
 # Environment for tests: a pinned locale, and LeakSanitizer told about the offscreen plugin's
 # few bytes left at exit.
 set(VELMORA_TEST_ENV
@@ -19,8 +28,16 @@ function(velmora_program target)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_BIN_DIR}/${target})
     set_target_properties(${target} PROPERTIES VELMORA_NO_INSTALL "${ARG_NO_INSTALL}")
     if(NOT ARG_NO_INSTALL)
-        install(TARGETS ${target} RUNTIME DESTINATION ${target})
+        install(TARGETS ${target} RUNTIME DESTINATION ${VELMORA_INSTALL_PROGRAMS_DIR}/${target})
     endif()
+endfunction()
+
+# velmora_tool(<target> PROGRAM <program>): a command-line tool built into and installed with the
+# folder of <program>, where it finds that program's data.
+function(velmora_tool target)
+    cmake_parse_arguments(ARG "" "PROGRAM" "" ${ARGN})
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_BIN_DIR}/${ARG_PROGRAM})
+    install(TARGETS ${target} RUNTIME DESTINATION ${VELMORA_INSTALL_PROGRAMS_DIR}/${ARG_PROGRAM})
 endfunction()
 
 # velmora_resources(<program> FILES <file>... [SUBDIR <dir>])
@@ -41,7 +58,7 @@ function(velmora_resources program)
         list(APPEND outputs ${dst})
         get_target_property(no_install ${program} VELMORA_NO_INSTALL)
         if(NOT no_install)
-            install(FILES ${abs} DESTINATION ${program}/${ARG_SUBDIR})
+            install(FILES ${abs} DESTINATION ${VELMORA_INSTALL_PROGRAMS_DIR}/${program}/${ARG_SUBDIR})
         endif()
     endforeach()
     string(MAKE_C_IDENTIFIER "${program}_${ARG_SUBDIR}" tag)

@@ -6,6 +6,7 @@
 #include "x11_focus.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -65,7 +66,9 @@ QString toggle_button_name(bool collapsed)
 
 QString default_settings_path()
 {
-    return velmora::resource_path(velmora::program_base_dir(), { redpane::SETTINGS_FILENAME });
+    return redpane::settings_file_path(
+            velmora::program_base_dir(),
+            [](const char *name) { return qEnvironmentVariable(name); }, QDir::homePath());
 }
 
 ControlWindow::ControlWindow(OverlayManager *manager, const QString &path)

@@ -102,7 +102,8 @@ private:
 // What an assistive tool hears for the "_" button: what pressing it does.
 QString toggle_button_name(bool collapsed);
 
-// The program's folder joined with the settings file name.
+// The settings file beside the program, or in the per-user folder when the program's folder cannot
+// be written (redpane::settings_file_path).
 QString default_settings_path();
 
 } // namespace velmora::redpane

@@ -1,6 +1,7 @@
 #include "redpane_settings.h"
 
 #include "core/json_file.h"
+#include "core/user_folder.h"
 
 #include <cmath>
 #include <limits>
@@ -84,6 +85,14 @@ Settings with_defaults(const StoredSettings &stored)
     s.opacity = stored.opacity.value_or(DEFAULT_OPACITY);
     s.visible = stored.visible.value_or(DEFAULT_VISIBLE);
     return s;
+}
+
+QString settings_file_path(const QString &program_dir,
+                           const std::function<QString(const char *)> &env, const QString &home)
+{
+    return velmora::writable_file_path(program_dir,
+                                       velmora::user_folder(QStringLiteral("redpane"), env, home),
+                                       QString::fromLatin1(SETTINGS_FILENAME));
 }
 
 int opacity_to_slider(double opacity)

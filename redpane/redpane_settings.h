@@ -4,7 +4,9 @@
 // No widgets here; the control window reads and writes through these functions.
 
 #include <QByteArray>
+#include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace velmora::redpane {
@@ -52,6 +54,13 @@ StoredSettings parse_settings(const QByteArray &bytes);
 bool is_unreadable_settings(const QByteArray &bytes);
 
 Settings with_defaults(const StoredSettings &stored);
+
+// Where the settings file is: beside the program when it can be written there (an existing file
+// that opens for writing, or a folder that takes a new one), else in the per-user folder
+// velmora/redpane/ under APPDATA, else LOCALAPPDATA, else `home`, which is made when missing.
+// `env` reads an environment variable.
+QString settings_file_path(const QString &program_dir,
+                           const std::function<QString(const char *)> &env, const QString &home);
 
 // The opacity slider's position (0 to 100) for an opacity: opacity x 100 to the nearest whole
 // number, held within the slider's range, so that any stored hundredth comes back unchanged.

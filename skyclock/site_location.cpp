@@ -1,6 +1,7 @@
 #include "site_location.h"
 
 #include "core/json_file.h"
+#include "core/user_folder.h"
 #include "text/number_text.h"
 
 #include <QDir>
@@ -175,13 +176,8 @@ QStringList _location_json_paths(const QString &base,
                                  const QString &home)
 {
     const QString first_dir = base.isEmpty() ? QDir::currentPath() : base;
-    QString root = env("APPDATA");
-    if (root.isEmpty())
-        root = env("LOCALAPPDATA");
-    if (root.isEmpty())
-        root = home;
     return { QDir(first_dir).filePath(LOCATION_FILENAME),
-             QDir(root).filePath(QStringLiteral("velmora/skyclock/") + LOCATION_FILENAME) };
+             QDir(user_folder(QStringLiteral("skyclock"), env, home)).filePath(LOCATION_FILENAME) };
 }
 
 QString timestamp_text(const QDateTime &local)

@@ -13,6 +13,7 @@ PACKAGES=(
     fonts-dejavu-core fonts-liberation locales-all
     valgrind python3 openssl
     dbus-x11 at-spi2-core python3-pyatspi
+    dpkg-dev fakeroot desktop-file-utils appstream lintian librsvg2-bin gzip man-db util-linux ccache
 )
 
 missing=()
@@ -28,4 +29,6 @@ SUDO=""
 echo "bootstrap: installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq >/dev/null
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Waits for another apt or dpkg to finish instead of failing at once.
+$SUDO apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}" \
+    >/dev/null

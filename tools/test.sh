@@ -27,3 +27,11 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
     -DVELMORA_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$jobs" --target fuzz_targets
 ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz
+
+# The Debian package: built by tools/package.sh in build-deb/ (only what it holds, with Debian's
+# hardening flags), checked by desktop-file-validate, appstreamcli and lintian, installed into a
+# scratch root, each program started from its menu entry by an ordinary user and filmed, then
+# removed (tools/test_package.py).
+deb=$(./tools/package.sh build-deb | tail -n 1)
+cmake --build build-deb --target night_film >/dev/null
+python3 tools/test_package.py --deb "$deb" --film build-deb/bin/night_film

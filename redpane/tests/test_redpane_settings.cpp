@@ -1,8 +1,16 @@
+#include "core/json_file.h"
 #include "redpane_settings.h"
+#include "tests/odd_files.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
+#include <memory>
+#include <sys/stat.h>
 
 using namespace velmora::redpane;
 
@@ -120,5 +128,55 @@ TEST(IsUnreadableSettings, AnythingButAnObjectOrBlanks)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(is_unreadable_settings(c.bytes), c.unreadable);
+    }
+}
+
+// Installed in a folder the user cannot write, the settings go to velmora/redpane/ in the user's
+// folder (made at the first start); a program folder that can be written keeps them beside it.
+TEST(SettingsFilePath, PerUserFolderWhenTheProgramFolderIsReadOnly)
+{
+    using velmora::test::AsNobody;
+    struct Case
+    {
+        const char *name;
+        std::map<std::string, QString> env;
+        mode_t program_mode;
+        const char *expected; // under the temporary folder
+    } const cases[] = {
+        { "portable", {}, 0777, "program/zell_night_vision.json" },
+        { "installed, no APPDATA", {}, 0555, "home/velmora/redpane/zell_night_vision.json" },
+        { "installed, APPDATA",
+          { { "APPDATA", "appdata" } },
+          0555,
+          "appdata/velmora/redpane/zell_night_vision.json" },
+        { "installed, LOCALAPPDATA only",
+          { { "APPDATA", "" }, { "LOCALAPPDATA", "localappdata" } },
+          0555,
+          "localappdata/velmora/redpane/zell_night_vision.json" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        for (const char *folder : { "program", "home", "appdata", "localappdata" }) {
+            ASSERT_TRUE(QDir().mkpath(dir.filePath(folder)));
+            ASSERT_EQ(chmod(QFile::encodeName(dir.filePath(folder)).constData(), 01777), 0);
+        }
+        ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        ASSERT_EQ(chmod(QFile::encodeName(dir.filePath("program")).constData(), c.program_mode), 0);
+        const auto env = [&](const char *name) {
+            const auto it = c.env.find(name);
+            return it == c.env.end() || it->second.isEmpty() ? QString() : dir.filePath(it->second);
+        };
+
+        auto nobody = std::make_unique<AsNobody>();
+        const QString path = settings_file_path(dir.filePath("program"), env, dir.filePath("home"));
+        const bool saved = velmora::write_file_atomic(
+                path, serialize_settings(DEFAULT_CONTRAST, 1, 2, 50, false));
+        nobody.reset();
+
+        EXPECT_EQ(path.toStdString(), dir.filePath(c.expected).toStdString());
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(with_defaults(parse_settings(velmora::test::read_bytes(path))).opacity, 0.5);
+        ASSERT_EQ(chmod(QFile::encodeName(dir.filePath("program")).constData(), 0755), 0);
     }
 }
