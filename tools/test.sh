@@ -27,3 +27,9 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
     -DVELMORA_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$jobs" --target fuzz_targets
 ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz
+
+# The Windows stage: the Windows libraries from Debian's source packages (cached outside the
+# clone; the first run builds Qt, tens of minutes), everything cross-built with warnings as errors
+# into build-win/, the logic tests and the command-line tools under Wine, the programs filmed
+# under Wine. See tools/test-windows.sh.
+./tools/test-windows.sh
