@@ -45,9 +45,11 @@ TOOLCHAIN_FILE=$SCRIPT_DIR/../cmake/mingw-w64-x86_64.cmake
 # --- the recipes ---------------------------------------------------------------------------
 QT_SRC=qtbase-opensource-src
 QT_VERSION=$(pkg_version qtbase5-dev)
+# Only the modules the programs use (Core, Gui, Widgets, Network, Test) and the plugins they load.
 QT_FLAGS=(-opensource -confirm-license -release -shared -platform linux-g++ -xplatform win32-g++
     -no-opengl -no-icu -no-dbus -no-ssl -no-feature-tabletevent
     -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre
+    -no-feature-sql -no-feature-xml -no-feature-concurrent -no-feature-direct2d
     -nomake examples -nomake tests -no-compile-examples)
 
 CURL_SRC=curl
@@ -69,13 +71,13 @@ JSON_SRC=nlohmann-json3
 JSON_VERSION=$(pkg_version nlohmann-json3-dev)
 JSON_FLAGS=(-DJSON_BuildTests=OFF -DJSON_Install=ON)
 
-# The key hashes the compiler and the flags. A change to a build_<name> recipe below that alters
-# its result must also bump RECIPE_REVISION, so that the cache rebuilds.
-RECIPE_REVISION=1
+# The key hashes the compiler, the flags and the recipe's revision. A change to a build_<name>
+# recipe below that alters its result must also bump its REVISION_<name>, so that it rebuilds.
+REVISION_libnova=2
 prefix_for() { # name version flags...
     local name=$1 version=$2; shift 2
-    local key
-    key=$(recipe_key "$COMPILER" "$RECIPE_REVISION" "$@")
+    local key revision=REVISION_$name
+    key=$(recipe_key "$COMPILER" "${!revision:-1}" "$@")
     echo "$CACHE/$name-${version//[:~]/_}-$key"
 }
 
@@ -173,25 +175,37 @@ build_json() {
     build_cmake_package "$prefix" "$(fetch_source $JSON_SRC "$JSON_VERSION")" "$@"
 }
 
-# libnova's own build predates cross compiling to 64-bit Windows; its few C files build directly.
-# Its header asks for a 32-bit time_t on every MinGW target, which a 64-bit CRT does not offer:
-# that request is kept to 32-bit targets.
+# libnova's own builds (autotools; a CMake file without its config.h) predate cross compiling to
+# 64-bit Windows; its C files build directly, with the config.h its configure would write for
+# mingw-w64 (the long-double functions present, so the results match the Linux build's). Its
+# julian_day.c asks for a 32-bit time_t on every MinGW target, which a 64-bit C runtime refuses:
+# that request is kept to 32-bit targets, and its one use of a time_t from a struct timeval (whose
+# seconds are a 32-bit long on Windows) goes through a time_t of its own.
 build_libnova() {
     local prefix=$1; shift
     local src build f
     src=$(fetch_source $NOVA_SRC "$NOVA_VERSION")
     build=$prefix.build
-    rm -rf "$build" && mkdir -p "$build/libnova" "$prefix/lib" "$prefix/include/libnova"
-    cp "$src"/src/libnova/*.h "$build/libnova/"
-    sed -i 's/^\(#[[:space:]]*define[[:space:]]\+_USE_32BIT_TIME_T\)/#if !defined(_WIN64)\n\1\n#endif/' \
-        "$build/libnova/"*.h
-    for f in "$src"/src/*.c; do
-        nice -n 19 $HOST-gcc-posix "$@" -I"$build" -I"$src/src" -c "$f" \
-            -o "$build/$(basename "$f" .c).o" 2>>"$prefix.log" || die "libnova: $f failed, see $prefix.log"
+    rm -rf "$build" && mkdir -p "$build/src" "$prefix/lib" "$prefix/include/libnova"
+    cp "$src"/src/*.c "$build/src/"
+    sed -i 's/^\([[:space:]]*#[[:space:]]*define[[:space:]]\+_USE_32BIT_TIME_T\)[[:space:]]*$/#ifndef _WIN64\n\1\n#endif/' \
+        "$build"/src/*.c
+    sed -i 's/gmt = gmtime(&tv.tv_sec);/{ time_t sec = tv.tv_sec; gmt = gmtime(\&sec); }/' \
+        "$build/src/julian_day.c"
+    grep -q 'gmtime(&sec)' "$build/src/julian_day.c" || die "libnova: julian_day.c has changed"
+    for f in ACOSL ASINL ATAN2L CBRT COSL SINL MODF POW ROUND SQRT STRCHR STRPBRK GETTIMEOFDAY \
+        STDINT_H STDLIB_H STRING_H STRINGS_H INTTYPES_H MALLOC_H MEMORY_H SYS_STAT_H SYS_TYPES_H \
+        UNISTD_H; do
+        echo "#define HAVE_$f 1"
+    done >"$build/src/config.h"
+    echo "#define STDC_HEADERS 1" >>"$build/src/config.h"
+    for f in "$build"/src/*.c; do
+        nice -n 19 $HOST-gcc-posix "$@" -I"$build/src" -I"$src/src" -c "$f" -o "${f%.c}.o" \
+            2>>"$prefix.log" || die "libnova: $f failed, see $prefix.log"
     done
     rm -f "$prefix/lib/libnova.a"
-    $HOST-ar rcs "$prefix/lib/libnova.a" "$build"/*.o
-    cp "$build"/libnova/*.h "$prefix/include/libnova/"
+    $HOST-ar rcs "$prefix/lib/libnova.a" "$build"/src/*.o
+    cp "$src"/src/libnova/*.h "$prefix/include/libnova/"
     rm -rf "$build"
 }
 
@@ -213,6 +227,9 @@ run() { # name version flags...
     rm -rf "$prefix"
     "build_$name" "$prefix" "$@"
     touch "$prefix/.complete"
+    # Builds of other versions or flags are of no further use.
+    find "$CACHE" -maxdepth 1 -name "$name-*" ! -path "$prefix" ! -path "$prefix.*" \
+        -exec rm -rf {} +
     log "$name done in $((SECONDS - t0)) s"
 }
 
@@ -223,4 +240,5 @@ run curl "$CURL_VERSION" "${CURL_FLAGS[@]}"
 run qtbase "$QT_VERSION" "${QT_FLAGS[@]}"
 
 [ $CHECK_ONLY -eq 1 ] && [ $missing -eq 1 ] && exit 1
+[ "$ONLY" != "  " ] && exit 0
 printf '%s\n' "${prefixes[@]}"
