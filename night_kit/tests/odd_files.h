@@ -68,8 +68,14 @@ inline const char *odd_file_unsupported(OddFile kind)
 #ifdef _WIN32
 
 // Stand-ins for the rows skipped on Windows (see odd_file_unsupported): each fails at once.
-inline bool make_fifo(const QString &) { return false; }
-inline bool make_unreadable(const QString &, const QByteArray &) { return false; }
+inline bool make_fifo(const QString &)
+{
+    return false;
+}
+inline bool make_unreadable(const QString &, const QByteArray &)
+{
+    return false;
+}
 inline int chown(const char *, unsigned, unsigned)
 {
     errno = ENOSYS;

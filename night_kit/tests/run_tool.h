@@ -86,9 +86,10 @@ inline ToolRun run_tool(const std::string &program, const std::vector<std::strin
 {
     ToolRun run;
     static std::atomic<int> counter { 0 };
-    const std::filesystem::path base = std::filesystem::temp_directory_path()
-                                       / (L"velmora_tool_run_" + std::to_wstring(GetCurrentProcessId())
-                                          + L"_" + std::to_wstring(counter++));
+    const std::filesystem::path base
+            = std::filesystem::temp_directory_path()
+              / (L"velmora_tool_run_" + std::to_wstring(GetCurrentProcessId()) + L"_"
+                 + std::to_wstring(counter++));
     const std::filesystem::path out = base.wstring() + L".out";
     const std::filesystem::path err = base.wstring() + L".err";
     SECURITY_ATTRIBUTES inherit { sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE };
@@ -98,8 +99,8 @@ inline ToolRun run_tool(const std::string &program, const std::vector<std::strin
     };
     HANDLE out_file = open_output(out);
     HANDLE err_file = open_output(err);
-    HANDLE no_input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                                  OPEN_EXISTING, 0, nullptr);
+    HANDLE no_input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  &inherit, OPEN_EXISTING, 0, nullptr);
     const std::wstring wide_program = widen(program);
     std::wstring command = quote_argument(wide_program);
     for (const std::string &a : args)
