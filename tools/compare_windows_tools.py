@@ -75,14 +75,17 @@ def main():
     ap.add_argument("--windows", required=True)
     ap.add_argument("--wine", required=True)
     ap.add_argument("--source", required=True)
+    ap.add_argument("--only", default="", help="only the cases of this tool")
     a = ap.parse_args()
+    a.native, a.windows, a.wine = (os.path.abspath(p) for p in (a.native, a.windows, a.wine))
+    cases = [c for c in CASES if not a.only or os.path.basename(c[0]) == a.only]
     failures = 0
     with tempfile.TemporaryDirectory(prefix="velmora-tools-") as tmp:
         with open(os.path.join(tmp, "oiii.json"), "wb") as f:
             f.write(OIII)
         with open(os.path.join(tmp, "broken.json"), "wb") as f:
             f.write(BROKEN)
-        for tool, args in CASES:
+        for tool, args in cases:
             args = [x.replace("{src}", os.path.abspath(a.source)).replace("{tmp}", tmp)
                     for x in args]
             native = run([os.path.join(a.native, tool)] + args, tmp)
@@ -98,7 +101,7 @@ def main():
             for name, w, n in zip(("status", "stdout", "stderr"), windows, want):
                 if w != n:
                     print("  %s: Windows %r\n  %s  native %r" % (name, w, " " * len(name), n))
-    print("%d of %d tool runs differ" % (failures, len(CASES)))
+    print("%d of %d tool runs differ" % (failures, len(cases)))
     return 1 if failures else 0
 
 

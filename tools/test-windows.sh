@@ -48,6 +48,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     [ -f "$WINEPREFIX/system.reg" ] || { echo "test-windows: wineboot failed" >&2; exit 1; }
 fi
 tools/wine-run.sh wineboot -u >/dev/null 2>&1 || true
+# One wineserver for the whole stage: each Windows process then starts in a fraction of the time.
+WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+"$WINESERVER" -p
+trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
 timing "Wine prefix"
 
 # --- the logic tests under Wine ----------------------------------------------------------------
@@ -69,5 +73,3 @@ if step film; then
         --wine "$ROOT/tools/wine-run.sh" --source "$ROOT"
     timing "filmed runs under Wine"
 fi
-wineserver_bin=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-"$wineserver_bin" -k 2>/dev/null || true
