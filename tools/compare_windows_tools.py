@@ -64,9 +64,14 @@ BROKEN = b'{"Filter Type": '
 
 
 def run(command, cwd):
-    done = subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                          stdin=subprocess.DEVNULL, timeout=120)
-    return done.returncode, done.stdout, done.stderr
+    """Exit status, standard output and standard error. The outputs go through files, not pipes:
+    Wine's helper processes may inherit the handles and outlive the program."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        status = subprocess.run(command, cwd=cwd, stdout=out, stderr=err,
+                                stdin=subprocess.DEVNULL, timeout=120).returncode
+        out.seek(0)
+        err.seek(0)
+        return status, out.read(), err.read()
 
 
 def main():

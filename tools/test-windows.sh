@@ -47,11 +47,12 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     tools/wine-run.sh wineboot -i >/dev/null 2>&1 || true
     [ -f "$WINEPREFIX/system.reg" ] || { echo "test-windows: wineboot failed" >&2; exit 1; }
 fi
-tools/wine-run.sh wineboot -u >/dev/null 2>&1 || true
-# One wineserver for the whole stage: each Windows process then starts in a fraction of the time.
+# One wineserver for the whole stage, with Wine's helper processes started here (so that they
+# hold no test's output open): each Windows process then starts in a fraction of the time.
 WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 "$WINESERVER" -p
 trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
+tools/wine-run.sh wineboot -u </dev/null >/dev/null 2>&1 || true
 timing "Wine prefix"
 
 # --- the logic tests under Wine ----------------------------------------------------------------
