@@ -8,5 +8,7 @@
 set -euo pipefail
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# The X tools of the tests ask Qt for its X platform; a Windows Qt draws through Wine's own.
+[ "${QT_QPA_PLATFORM:-}" = "xcb" ] && export QT_QPA_PLATFORM=windows
 WINE=${WINE:-$(command -v wine64 || echo /usr/lib/wine/wine64)}
 exec "$WINE" "$@"

@@ -4,6 +4,8 @@
 ; administrator rights, for all users; Start-menu entries with each program's icon; an
 ; uninstaller that removes exactly what was installed. /S installs and uninstalls silently.
 Unicode true
+; A 64-bit installer: the programs are 64-bit, and so Wine needs no 32-bit half to test it.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 Name "velmora ${VERSION}"
 OutFile "${OUT}"
