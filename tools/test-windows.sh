@@ -6,12 +6,12 @@
 #
 #   tools/test-windows.sh            the whole stage (the native build in build/ must exist, as
 #                                    tools/test.sh leaves it; missing tools are built there)
-#   VELMORA_WIN_STEPS="build logic"  only some steps: libs build logic tools film
+#   VELMORA_WIN_STEPS="build logic"  only some steps: libs build logic tools film package
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 jobs=$(nproc 2>/dev/null || echo 2)
-STEPS=" ${VELMORA_WIN_STEPS:-libs build logic tools film} "
+STEPS=" ${VELMORA_WIN_STEPS:-libs build logic tools film package} "
 step() { [[ "$STEPS" == *" $1 "* ]]; }
 stamp=$SECONDS
 timing() { echo "test-windows: $1 took $((SECONDS - stamp)) s" >&2; stamp=$SECONDS; }
@@ -36,9 +36,10 @@ if step build; then
     timing "Windows build"
 fi
 
-# --- Wine: a prefix of the build's own, the DLLs on its path -----------------------------------
 MINGW_RUNTIME=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
 WINPTHREAD=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")
+
+# --- Wine: a prefix of the build's own, the DLLs on its path -----------------------------------
 export WINEPREFIX=$BUILD/wine-prefix
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEPATH="$QT_PREFIX/bin;$MINGW_RUNTIME;$WINPTHREAD"
@@ -73,4 +74,18 @@ if step film; then
     python3 tools/film_windows.py --build "$BUILD" --film "$ROOT/build/bin/night_film" \
         --wine "$ROOT/tools/wine-run.sh" --source "$ROOT"
     timing "filmed runs under Wine"
+fi
+
+# --- the zip and the installer, tested in a clean prefix of their own ---------------------------
+if step package; then
+    version=${VELMORA_VERSION:-$(git describe --tags --always 2>/dev/null || echo 0)}
+    dist=$BUILD/dist
+    zip=$(python3 tools/package-windows.py --build "$BUILD" --qt "$QT_PREFIX" \
+        --runtime "$MINGW_RUNTIME" --runtime "$WINPTHREAD" --version "$version" --out "$dist")
+    makensis -V2 -DVERSION="$version" -DSTAGE="$dist/velmora-$version-win64" \
+        -DOUT="$dist/velmora-$version-win64-setup.exe" tools/windows/velmora.nsi
+    "$WINESERVER" -k 2>/dev/null || true
+    python3 tools/test_windows_package.py --zip "$zip" --setup "$dist/velmora-$version-win64-setup.exe" \
+        --wine "$ROOT/tools/wine-run.sh" --prefix "$BUILD/wine-clean"
+    timing "zip and installer under Wine"
 fi
