@@ -709,6 +709,8 @@ void TestAstroCalculator::odd_files()
     using namespace velmora::test;
     QFETCH(OddFile, kind);
     QFETCH(QString, load_error);
+    if (const char *why = odd_file_unsupported(kind))
+        QSKIP(why);
     QTemporaryDir dir;
     QString folder = dir.path();
     const QByteArray profile = R"j({"Filter Type": "OIII", "Camera Type": "Color (Bayer)"})j";

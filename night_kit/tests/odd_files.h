@@ -2,8 +2,9 @@
 
 // Files that are not what a program expects, for tests of its readers and writers: a directory
 // or a FIFO where a file belongs, a file the user may not read, and a file system with no room
-// left. Linux only; the unreadable file and the full file system need some help where the tests
-// run as root (see each helper).
+// left. The unreadable file and the full file system need some help where the tests run as root
+// (see each helper). Only the folder can be had on Windows: `odd_file_unsupported` says why the
+// others cannot, and there their helpers fail at once (the rows that need them are skipped).
 
 #include <QDir>
 #include <QFile>
@@ -14,12 +15,15 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <sys/stat.h>
+#include <thread>
+
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/fsuid.h>
 #include <sys/mount.h>
-#include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
+#endif
 
 namespace velmora::test {
 
@@ -40,6 +44,73 @@ inline const char *odd_file_name(OddFile kind)
     return "";
 }
 
+// Why this platform cannot make `kind`, or nullptr when it can.
+inline const char *odd_file_unsupported(OddFile kind)
+{
+#ifdef _WIN32
+    switch (kind) {
+    case OddFile::Directory:
+        return nullptr;
+    case OddFile::Fifo:
+        return "Windows has no FIFO in its file system";
+    case OddFile::Unreadable:
+        return "Windows has no per-thread file-system user to set the test's own rights aside";
+    case OddFile::FullDisk:
+        return "Windows cannot mount a small file system to fill without administrator rights";
+    }
+    return nullptr;
+#else
+    (void)kind;
+    return nullptr;
+#endif
+}
+
+#ifdef _WIN32
+
+// Stand-ins for the rows skipped on Windows (see odd_file_unsupported): each fails at once.
+inline bool make_fifo(const QString &)
+{
+    return false;
+}
+inline bool make_unreadable(const QString &, const QByteArray &)
+{
+    return false;
+}
+inline int chown(const char *, unsigned, unsigned)
+{
+    errno = ENOSYS;
+    return -1;
+}
+
+class FifoRelease
+{
+public:
+    FifoRelease(const QString &, int) { }
+    bool released() const { return false; }
+};
+
+class AsNobody
+{
+public:
+    static constexpr unsigned NOBODY = 65534;
+};
+
+class FullFileSystem
+{
+public:
+    explicit FullFileSystem(const QString &)
+        : _error(QString::fromLatin1(odd_file_unsupported(OddFile::FullDisk)))
+    { }
+    bool ok() const { return false; }
+    const QString &error() const { return _error; }
+    bool fill() { return false; }
+
+private:
+    QString _error;
+};
+
+#endif
+
 inline bool write_bytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -51,6 +122,8 @@ inline QByteArray read_bytes(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
+
+#ifndef _WIN32
 
 inline bool make_fifo(const QString &path)
 {
@@ -189,5 +262,7 @@ private:
     QString _error;
     bool _mounted = false;
 };
+
+#endif
 
 } // namespace velmora::test

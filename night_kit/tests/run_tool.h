@@ -1,20 +1,34 @@
 #pragma once
 
 // Runs a command-line tool of the project, as a test sees it: its exit status and what it wrote to
-// standard output and standard error. POSIX only; no shell, so arguments pass unchanged.
+// standard output and standard error. No shell, so arguments pass unchanged: posix_spawn on
+// POSIX, CreateProcessW with arguments quoted for the C runtime's parser on Windows.
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
+#ifdef _WIN32
+#include <atomic>
+#include <filesystem>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 extern char **environ;
+#endif
 
 namespace velmora::test {
 
@@ -31,6 +45,101 @@ inline std::string read_whole_file(const std::string &path)
     text << in.rdbuf();
     return text.str();
 }
+
+#ifdef _WIN32
+
+inline std::wstring widen(const std::string &text)
+{
+    if (text.empty())
+        return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring wide(size_t(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), n);
+    return wide;
+}
+
+// One argument quoted so that the C runtime's command-line parser gives it back unchanged:
+// backslashes double only before a quote (escaped) and before the closing quote.
+inline std::wstring quote_argument(const std::wstring &arg)
+{
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos)
+        return arg;
+    std::wstring quoted = L"\"";
+    size_t backslashes = 0;
+    for (const wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted.push_back(c);
+    }
+    quoted.append(2 * backslashes, L'\\');
+    quoted.push_back(L'"');
+    return quoted;
+}
+
+inline std::string read_whole_file(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline ToolRun run_tool(const std::string &program, const std::vector<std::string> &args)
+{
+    ToolRun run;
+    static std::atomic<int> counter { 0 };
+    const std::filesystem::path base
+            = std::filesystem::temp_directory_path()
+              / (L"velmora_tool_run_" + std::to_wstring(GetCurrentProcessId()) + L"_"
+                 + std::to_wstring(counter++));
+    const std::filesystem::path out = base.wstring() + L".out";
+    const std::filesystem::path err = base.wstring() + L".err";
+    SECURITY_ATTRIBUTES inherit { sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE };
+    const auto open_output = [&inherit](const std::filesystem::path &path) {
+        return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    HANDLE out_file = open_output(out);
+    HANDLE err_file = open_output(err);
+    HANDLE no_input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  &inherit, OPEN_EXISTING, 0, nullptr);
+    const std::wstring wide_program = widen(program);
+    std::wstring command = quote_argument(wide_program);
+    for (const std::string &a : args)
+        command += L" " + quote_argument(widen(a));
+    STARTUPINFOW start {};
+    start.cb = sizeof(start);
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = no_input;
+    start.hStdOutput = out_file;
+    start.hStdError = err_file;
+    PROCESS_INFORMATION process {};
+    if (out_file != INVALID_HANDLE_VALUE && err_file != INVALID_HANDLE_VALUE
+        && CreateProcessW(wide_program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                          nullptr, &start, &process)) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD code = 0;
+        if (GetExitCodeProcess(process.hProcess, &code))
+            run.status = int(code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    for (HANDLE h : { out_file, err_file, no_input })
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+    run.out = read_whole_file(out);
+    run.err = read_whole_file(err);
+    std::error_code ignored;
+    std::filesystem::remove(out, ignored);
+    std::filesystem::remove(err, ignored);
+    return run;
+}
+
+#else
 
 inline ToolRun run_tool(const std::string &program, const std::vector<std::string> &args)
 {
@@ -65,5 +174,7 @@ inline ToolRun run_tool(const std::string &program, const std::vector<std::strin
     rmdir(dir);
     return run;
 }
+
+#endif
 
 } // namespace velmora::test

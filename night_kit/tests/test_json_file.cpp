@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using velmora::dump_json;
 using velmora::write_file_atomic;
@@ -56,6 +58,7 @@ TEST(WriteFileAtomic, ReportsAFolderThatDoesNotExist)
 // A writable file in a folder without write access: written in place. A new file there cannot be
 // made at all. Run as a user the folder's mode bars (root passes every mode check, so as root the
 // case runs in a child process that has given up root).
+#ifndef _WIN32
 static int write_in_a_closed_folder()
 {
     char pattern[] = "/tmp/velmora-closed-XXXXXX";
@@ -82,8 +85,14 @@ static int write_in_a_closed_folder()
     return result;
 }
 
+#endif
+
 TEST(WriteFileAtomic, WritesInPlaceWhereTheFolderIsClosed)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows folder has no mode that bars new files (its read-only attribute "
+                    "only marks it as special to the shell)";
+#else
     if (geteuid() != 0) {
         EXPECT_EQ(write_in_a_closed_folder(), 0);
         return;
@@ -100,6 +109,7 @@ TEST(WriteFileAtomic, WritesInPlaceWhereTheFolderIsClosed)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 // The bytes of a file that cannot be written whole stay as they were: a full disk fails the write

@@ -385,6 +385,10 @@ TEST(LocationFile, OddFiles)
     for (const OddFile kind :
          { OddFile::Directory, OddFile::Fifo, OddFile::Unreadable, OddFile::FullDisk }) {
         SCOPED_TRACE(odd_file_name(kind));
+        if (const char *why = odd_file_unsupported(kind)) {
+            std::cout << "[  SKIPPED ] " << odd_file_name(kind) << ": " << why << "\n";
+            continue;
+        }
         TwoPlaces places;
         const QString base = places.paths()[0];
         const QString user = places.paths()[1];

@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""Runs the command-line tools of the Windows build under Wine and of the native build on the same
+table of arguments, and fails on any difference in exit status, standard output or standard
+error beyond the platform's line end: a Windows console program writes CR LF where the Linux one
+writes LF, so the native text with each LF made CR LF is what Windows must print. exposcope-calc
+writes the export's own bytes (its text exports carry the platform's line end already) and so
+compares the same way.
+
+usage: compare_windows_tools.py --native build/bin --windows build-win/bin --wine tools/wine-run.sh
+                                --source .
+"""
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+
+# (tool folder/name, arguments); {src} is the source tree, {tmp} a scratch folder of the run.
+CASES = [
+    # The magnetic model: the model beside the program, a given model file, the poles, heights,
+    # decimal years, and the errors.
+    ("skyclock/wmm-point", ["51.4778", "-0.0015", "0", "2026-06-01"]),
+    ("skyclock/wmm-point", ["-33.8688", "151.2093", "3280.84", "2027.5"]),
+    ("skyclock/wmm-point", ["89.99", "0", "0", "2025.0"]),
+    ("skyclock/wmm-point", ["-90", "45", "0", "2029-12-31"]),
+    ("skyclock/wmm-point", ["80", "0", "0", "2015.0",
+                            "{src}/skyclock/declination/tests/data/WMM2015.COF"]),
+    ("skyclock/wmm-point", ["-80", "240", "328083.99", "2017-07-02",
+                            "{src}/skyclock/declination/tests/data/WMM2015.COF"]),
+    ("skyclock/wmm-point", ["0", "120", "0", "2016-12-31",
+                            "{src}/skyclock/declination/tests/data/WMM2015.COF"]),
+    ("skyclock/wmm-point", ["abc", "0", "0", "2025.0"]),
+    ("skyclock/wmm-point", ["91", "0", "0", "2025.0"]),
+    ("skyclock/wmm-point", ["0", "0", "0", "2025-02-30"]),
+    ("skyclock/wmm-point", ["0", "0", "0", "2025.0", "{tmp}/missing.COF"]),
+    ("skyclock/wmm-point", ["0", "0"]),
+    # Sun and moon: both hemispheres, odd offsets, polar day and night, and the errors.
+    ("skyclock/sky-events", ["27.7172", "85.324", "2025-03-10", "+05:45"]),
+    ("skyclock/sky-events", ["47.5615", "-52.7126", "2025-07-20", "-03:30"]),
+    ("skyclock/sky-events", ["+69.6492", "18.9553", "2025-11-29", "+01:00"]),
+    ("skyclock/sky-events", ["78.2232", "15.6267", "2025-06-21", "+02:00"]),
+    ("skyclock/sky-events", ["-33.8688", "151.2093", "2025-12-21", "+11:00"]),
+    ("skyclock/sky-events", ["51.4778", "-0.0015", "2024-02-29", "+00:00"]),
+    ("skyclock/sky-events", ["-54.8019", "-68.303", "2026-01-01", "-03:00"]),
+    ("skyclock/sky-events", ["95", "0", "2025-01-01", "+00:00"]),
+    ("skyclock/sky-events", ["0", "0", "2025-02-30", "+00:00"]),
+    ("skyclock/sky-events", ["0", "0", "2025-01-01", "+25:00"]),
+    ("skyclock/sky-events", ["0", "0"]),
+    # exposcope's exports of the default profile and of a profile of its own, each format.
+    ("exposcope/exposcope-calc", ["{src}/exposcope/tests/fixtures/default_profile.json"]),
+    ("exposcope/exposcope-calc", ["{src}/exposcope/tests/fixtures/default_profile.json", "txt"]),
+    ("exposcope/exposcope-calc", ["{src}/exposcope/tests/fixtures/default_profile.json", "csv"]),
+    ("exposcope/exposcope-calc", ["{src}/exposcope/tests/fixtures/default_profile.json", "json"]),
+    ("exposcope/exposcope-calc", ["{tmp}/oiii.json", "txt"]),
+    ("exposcope/exposcope-calc", ["{tmp}/oiii.json", "csv"]),
+    ("exposcope/exposcope-calc", ["{tmp}/oiii.json", "json"]),
+    ("exposcope/exposcope-calc", ["{tmp}/broken.json", "txt"]),
+    ("exposcope/exposcope-calc", ["{src}/exposcope/tests/fixtures/default_profile.json", "pdf"]),
+]
+
+OIII = (b'{"Focal Length (mm)": "530", "Barlow Multiplier": "2.0", "Filter Type": "OIII",\n'
+        b' "Camera Type": "Color (Bayer)", "Bortle": "7", "Seeing": "2.5"}\n')
+BROKEN = b'{"Filter Type": '
+
+
+def run(command, cwd):
+    """Exit status, standard output and standard error. The outputs go through files, not pipes:
+    Wine's helper processes may inherit the handles and outlive the program."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        status = subprocess.run(command, cwd=cwd, stdout=out, stderr=err,
+                                stdin=subprocess.DEVNULL, timeout=120).returncode
+        out.seek(0)
+        err.seek(0)
+        return status, out.read(), err.read()
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--native", required=True)
+    ap.add_argument("--windows", required=True)
+    ap.add_argument("--wine", required=True)
+    ap.add_argument("--source", required=True)
+    ap.add_argument("--only", default="", help="only the cases of this tool")
+    a = ap.parse_args()
+    a.native, a.windows, a.wine = (os.path.abspath(p) for p in (a.native, a.windows, a.wine))
+    cases = [c for c in CASES if not a.only or os.path.basename(c[0]) == a.only]
+    failures = 0
+    with tempfile.TemporaryDirectory(prefix="velmora-tools-") as tmp:
+        with open(os.path.join(tmp, "oiii.json"), "wb") as f:
+            f.write(OIII)
+        with open(os.path.join(tmp, "broken.json"), "wb") as f:
+            f.write(BROKEN)
+        for tool, args in cases:
+            args = [x.replace("{src}", os.path.abspath(a.source)).replace("{tmp}", tmp)
+                    for x in args]
+            native = run([os.path.join(a.native, tool)] + args, tmp)
+            windows = run([a.wine, os.path.join(a.windows, tool) + ".exe"] + args, tmp)
+            want = (native[0], native[1].replace(b"\n", b"\r\n"),
+                    native[2].replace(b"\n", b"\r\n"))
+            label = "%s %s" % (os.path.basename(tool), " ".join(args))
+            if windows == want:
+                print("same   %s  (status %d, %d bytes)" % (label, native[0], len(native[1])))
+                continue
+            failures += 1
+            print("DIFFERS %s" % label)
+            for name, w, n in zip(("status", "stdout", "stderr"), windows, want):
+                if w != n:
+                    print("  %s: Windows %r\n  %s  native %r" % (name, w, " " * len(name), n))
+    print("%d of %d tool runs differ" % (failures, len(cases)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

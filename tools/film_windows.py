@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""Films each of the four programs of the Windows build under Wine on a private X display (with
+openbox) with the kit's filming tool: the start, the dock (or redpane's collapse) and the restore.
+Fails on any bright frame, on a step whose red pixels never show, and on a program that does not
+start. Each program runs from a scratch copy of its folder, so the build tree stays as built;
+skyclock gets a saved site and services that refuse at once on 127.0.0.1.
+
+usage: film_windows.py --build build-win --film build/bin/night_film --wine tools/wine-run.sh
+                       --source . [--out DIR] [--only PROGRAM]
+"""
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+W, H = 1280, 800
+SCREEN = "0,0,%d,%d" % (W, H)
+
+
+def on_window(exe, command):
+    """A shell command run on the one visible window of the program (its main window, or its
+    dock bar once docked): $X $Y $WIDTH $HEIGHT are that window's geometry."""
+    return ("eval $(xdotool search --sync --onlyvisible --class '%s' | tail -n 1 | "
+            "xargs -I{} xdotool getwindowgeometry --shell {}) && %s" % (exe, command))
+
+
+def click_centre(exe):
+    return on_window(exe, "xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1")
+
+
+def focus(exe):
+    return ("xdotool search --sync --onlyvisible --class '%s' | tail -n 1 | "
+            "xargs -I{} xdotool windowactivate --sync {}" % exe)
+
+
+# Per program: the steps (ms after the start, shell command) and the checks of the screen's red
+# pixels (ms, min, max). Wine takes a few seconds to start, which the checks wait for.
+PLANS = {
+    "skyclock": {
+        "at": [(9000, focus("skyclock.exe") + " && xdotool key ctrl+m"),
+               (12000, click_centre("skyclock.exe"))],
+        "expect": [(8000, 3000, None), (11000, 300, 2999), (15000, 3000, None)],
+        "seconds": 18,
+    },
+    "trailstop": {
+        "at": [(8000, focus("trailstop.exe") + " && xdotool key ctrl+m"),
+               (11000, click_centre("trailstop.exe"))],
+        "expect": [(7000, 3000, None), (10000, 300, 2999), (14000, 3000, None)],
+        "seconds": 16,
+    },
+    "exposcope": {
+        # No key docks exposcope: its title bar's "—", 15 pixels in from the right, mid-bar.
+        "at": [(9000, on_window("exposcope.exe",
+                                "xdotool mousemove $((X + WIDTH - 15)) $((Y + 15)) click 1")),
+               (12000, click_centre("exposcope.exe"))],
+        "expect": [(8000, 3000, None), (11000, 300, 2999), (15000, 3000, None)],
+        "seconds": 18,
+    },
+    "redpane": {
+        # The overlays over the whole screen and the control window; F10 collapses the control
+        # window and brings it back, F9 hides and shows the overlays.
+        "at": [(7000, focus("redpane.exe") + " && xdotool key F10"),
+               (9000, focus("redpane.exe") + " && xdotool key F10"),
+               (11000, focus("redpane.exe") + " && xdotool key F9"),
+               (13000, focus("redpane.exe") + " && xdotool key F9")],
+        "expect": [(6000, 3000, None), (15000, 3000, None)],
+        "seconds": 16,
+    },
+}
+
+SITE = (b'{\r\n    "latitude": 51.47777777777778,\r\n    "longitude": -0.001388888888888889,\r\n'
+        b'    "timestamp": "2026-12-16T18:00:00",\r\n    "units": "metric"\r\n}')
+
+
+def prepare(program, folder):
+    if program == "skyclock":
+        with open(os.path.join(folder, "location.json"), "wb") as f:
+            f.write(SITE)
+        # Port 9 on 127.0.0.1: nothing listens, so every call is refused at once.
+        services = {k: "127.0.0.1:9" for k in ("geolocation", "forecast", "declination",
+                                               "elevation")}
+        services.update({"ca_bundle": "", "declination_key": ""})
+        with open(os.path.join(folder, "_internal", "services.json"), "w") as f:
+            json.dump(services, f, indent=4)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--build", required=True)
+    ap.add_argument("--film", required=True)
+    ap.add_argument("--wine", required=True)
+    ap.add_argument("--source", required=True)
+    ap.add_argument("--out", default="")
+    ap.add_argument("--only", default="")
+    a = ap.parse_args()
+    film_run = os.path.join(a.source, "night_kit", "tests", "film", "film_run.py")
+    out = a.out or os.path.join(a.build, "film-wine")
+    wineserver = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
+    failed = []
+    for program, plan in PLANS.items():
+        if a.only and program != a.only:
+            continue
+        with tempfile.TemporaryDirectory(prefix="velmora-wine-film-") as tmp:
+            folder = os.path.join(tmp, program)
+            shutil.copytree(os.path.join(a.build, "bin", program), folder)
+            prepare(program, folder)
+            # A fresh wineserver for each display: Wine's desktop process belongs to one.
+            subprocess.run([wineserver, "-k"], stderr=subprocess.DEVNULL)
+            subprocess.run([wineserver, "-w"], stderr=subprocess.DEVNULL)
+            command = [sys.executable, film_run, "--film", a.film, "--program", a.wine,
+                       "--arg=" + os.path.join(folder, program + ".exe"),
+                       "--seconds", str(plan["seconds"]), "--size", "%dx%d" % (W, H), "--wm",
+                       "--exit-timeout", "0", "--grace", "20000",
+                       "--out", os.path.join(out, program)]
+            command += ["--at=%d:%s" % step for step in plan["at"]]
+            command += ["--expect=%d:%s:%d%s" % (ms, SCREEN, low, "" if high is None else
+                                                 ":%d" % high)
+                        for ms, low, high in plan["expect"]]
+            print("== %s under Wine" % program, flush=True)
+            if subprocess.run(command, cwd=tmp).returncode != 0:
+                failed.append(program)
+    subprocess.run([wineserver, "-k"], stderr=subprocess.DEVNULL)
+    if failed:
+        print("filmed under Wine: FAILED for " + ", ".join(failed))
+        return 1
+    print("filmed under Wine: no bright frame")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Lays out the Windows build as shipped, one folder per program: what `cmake --install` puts there
+(the executables and _internal/), the DLLs the executables load (found by walking their imports
+through the Qt prefix and the mingw-w64 runtime; Windows' own DLLs are left out), and the Qt
+plugins they load at run time (the Windows platform, the native style, the icon reader) in the
+folders Qt looks for beside the executable. Then zips it as velmora-<version>-win64.zip.
+
+usage: package-windows.py --build build-win --qt QT_PREFIX --runtime DIR... --version V --out DIR
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import zipfile
+
+PROGRAMS = ["skyclock", "trailstop", "redpane", "exposcope"]
+PLUGINS = ["platforms/qwindows.dll", "styles/qwindowsvistastyle.dll", "imageformats/qico.dll"]
+
+
+def imports(path):
+    out = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", path], stdout=subprocess.PIPE,
+                         text=True, check=True).stdout
+    return re.findall(r"DLL Name: (\S+)", out)
+
+
+def needed(binaries, search):
+    """Every DLL found in `search` that `binaries` load, directly or through another."""
+    found, todo = {}, list(binaries)
+    while todo:
+        for name in imports(todo.pop()):
+            key = name.lower()
+            if key in found:
+                continue
+            for folder in search:
+                candidate = os.path.join(folder, name)
+                if os.path.isfile(candidate):
+                    found[key] = candidate
+                    todo.append(candidate)
+                    break
+    return found
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--build", required=True)
+    ap.add_argument("--qt", required=True)
+    ap.add_argument("--runtime", action="append", default=[])
+    ap.add_argument("--version", required=True)
+    ap.add_argument("--out", required=True)
+    a = ap.parse_args()
+    name = "velmora-%s-win64" % a.version
+    stage = os.path.join(a.out, name)
+    shutil.rmtree(stage, ignore_errors=True)
+    subprocess.run(["cmake", "--install", a.build, "--prefix", stage], check=True,
+                   stdout=subprocess.DEVNULL)
+    search = [os.path.join(a.qt, "bin")] + a.runtime
+    for program in PROGRAMS:
+        folder = os.path.join(stage, program)
+        for plugin in PLUGINS:
+            os.makedirs(os.path.join(folder, os.path.dirname(plugin)), exist_ok=True)
+            shutil.copy2(os.path.join(a.qt, "plugins", plugin), os.path.join(folder, plugin))
+        binaries = [os.path.join(root, f) for root, _, files in os.walk(folder)
+                    for f in files if f.lower().endswith((".exe", ".dll"))]
+        for dll in needed(binaries, search).values():
+            shutil.copy2(dll, folder)
+    # The executables without their debugging sections (the build keeps those).
+    for root, _, files in os.walk(stage):
+        for f in files:
+            if f.lower().endswith(".exe"):
+                subprocess.run(["x86_64-w64-mingw32-strip", "--strip-debug",
+                                os.path.join(root, f)], check=True)
+    archive = os.path.join(a.out, name + ".zip")
+    with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as z:
+        for root, _, files in os.walk(stage):
+            for f in sorted(files):
+                full = os.path.join(root, f)
+                z.write(full, os.path.relpath(full, a.out))
+    print(archive)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

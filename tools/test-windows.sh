@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The Windows stage of the test command: builds the Windows libraries when the cache lacks them
+# (tools/build-windows-libs.sh), cross-builds everything for x86_64-w64-mingw32 with warnings as
+# errors into build-win/, runs the logic tests under Wine, compares the command-line tools with
+# the native build's on a table of arguments, and films the four programs under Wine.
+#
+#   tools/test-windows.sh            the whole stage (the native build in build/ must exist, as
+#                                    tools/test.sh leaves it; missing tools are built there)
+#   VELMORA_WIN_STEPS="build logic"  only some steps: libs build logic tools film package
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+jobs=$(nproc 2>/dev/null || echo 2)
+STEPS=" ${VELMORA_WIN_STEPS:-libs build logic tools film package} "
+step() { [[ "$STEPS" == *" $1 "* ]]; }
+stamp=$SECONDS
+timing() { echo "test-windows: $1 took $((SECONDS - stamp)) s" >&2; stamp=$SECONDS; }
+
+# --- the libraries (from the cache when it is complete) ----------------------------------------
+mapfile -t PREFIXES < <(tools/build-windows-libs.sh)
+timing "libraries"
+QT_PREFIX=$(printf '%s\n' "${PREFIXES[@]}" | grep '/qtbase-')
+
+# --- the cross build ---------------------------------------------------------------------------
+BUILD=$ROOT/build-win
+if step build; then
+    launcher=()
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+                                              -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
+        -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_PREFIX_PATH="$(IFS=';'; echo "${PREFIXES[*]}")" \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$ROOT/tools/wine-run.sh" \
+        -DVELMORA_HOST_NIGHT_FILM="$ROOT/build/bin/night_film" "${launcher[@]}" >/dev/null
+    cmake --build "$BUILD" -j "$jobs"
+    timing "Windows build"
+fi
+
+MINGW_RUNTIME=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+WINPTHREAD=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")
+
+# --- Wine: a prefix of the build's own, the DLLs on its path -----------------------------------
+export WINEPREFIX=$BUILD/wine-prefix
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPATH="$QT_PREFIX/bin;$MINGW_RUNTIME;$WINPTHREAD"
+export QT_PLUGIN_PATH=$QT_PREFIX/plugins
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    tools/wine-run.sh wineboot -i >/dev/null 2>&1 || true
+    [ -f "$WINEPREFIX/system.reg" ] || { echo "test-windows: wineboot failed" >&2; exit 1; }
+fi
+# One wineserver for the whole stage, with Wine's helper processes started here (so that they
+# hold no test's output open): each Windows process then starts in a fraction of the time.
+WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+"$WINESERVER" -p
+trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
+tools/wine-run.sh wineboot -u </dev/null >/dev/null 2>&1 || true
+timing "Wine prefix"
+
+# --- the logic tests under Wine ----------------------------------------------------------------
+if step logic; then
+    ctest --test-dir "$BUILD" --output-on-failure -j "$jobs" -L logic
+    timing "logic tests under Wine"
+fi
+
+# --- the tools against the native build's ------------------------------------------------------
+if step tools; then
+    python3 tools/compare_windows_tools.py --native "$ROOT/build/bin" --windows "$BUILD/bin" \
+        --wine "$ROOT/tools/wine-run.sh" --source "$ROOT"
+    timing "tool comparison"
+fi
+
+# --- the four programs filmed under Wine -------------------------------------------------------
+if step film; then
+    python3 tools/film_windows.py --build "$BUILD" --film "$ROOT/build/bin/night_film" \
+        --wine "$ROOT/tools/wine-run.sh" --source "$ROOT"
+    timing "filmed runs under Wine"
+fi
+
+# --- the zip and the installer, tested in a clean prefix of their own ---------------------------
+if step package; then
+    version=${VELMORA_VERSION:-$(git describe --tags --always 2>/dev/null || echo 0)}
+    dist=$BUILD/dist
+    zip=$(python3 tools/package-windows.py --build "$BUILD" --qt "$QT_PREFIX" \
+        --runtime "$MINGW_RUNTIME" --runtime "$WINPTHREAD" --version "$version" --out "$dist")
+    makensis -V2 -DVERSION="$version" -DSTAGE="$dist/velmora-$version-win64" \
+        -DOUT="$dist/velmora-$version-win64-setup.exe" tools/windows/velmora.nsi
+    "$WINESERVER" -k 2>/dev/null || true
+    python3 tools/test_windows_package.py --zip "$zip" --setup "$dist/velmora-$version-win64-setup.exe" \
+        --wine "$ROOT/tools/wine-run.sh" --prefix "$BUILD/wine-clean"
+    timing "zip and installer under Wine"
+fi
