@@ -378,3 +378,54 @@ SkyLabels sky_labels(double lat, double lon, const LocalDate &date, const ZoneOf
 }
 
 } // namespace velmora::sky
+
+namespace velmora::sky {
+
+double sun_altitude_deg(double lat, double lon, double utc_s)
+{
+    const double jd = 2440587.5 + utc_s / DAY_S;
+    return altitude_deg(sun_of_date(jd, jd + delta_t_s(jd) / DAY_S), jd, lat, lon);
+}
+
+double moon_height_deg(double lat, double lon, double utc_s)
+{
+    const double jd = 2440587.5 + utc_s / DAY_S;
+    return moon_height(Site { lat, lon, jd, delta_t_s(jd) / DAY_S, DAY_S }, 0.0);
+}
+
+double moon_lit_fraction(double utc_s)
+{
+    const double jd = 2440587.5 + utc_s / DAY_S;
+    const double jde = jd + delta_t_s(jd) / DAY_S;
+    ln_lnlat_posn moon_ecl {};
+    ln_get_lunar_ecl_coords(jde, &moon_ecl, LUNAR_PRECISION);
+    ln_lnlat_posn sun_ecl {};
+    ln_get_solar_ecl_coords(jde, &sun_ecl);
+    return lit_fraction(moon_ecl, sun_ecl, jde);
+}
+
+long long utc_of_local_time(long long local_s, const ZoneOffset &offset_at)
+{
+    return utc_of_local(local_s, offset_at);
+}
+
+long long days_from_date(const LocalDate &date)
+{
+    return days_from_civil(date);
+}
+
+LocalDate date_from_days(long long days)
+{
+    // Howard Hinnant's civil_from_days.
+    const long long z = days + 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    const int day = int(doy - (153 * mp + 2) / 5 + 1);
+    const int month = int(mp < 10 ? mp + 3 : mp - 9);
+    return { int(yoe + era * 400 + (month <= 2 ? 1 : 0)), month, day };
+}
+
+} // namespace velmora::sky

@@ -77,4 +77,20 @@ SkyLabels sky_labels(double lat, double lon, const LocalDate &date, const ZoneOf
 // The labels when there is nothing to compute.
 SkyLabels unknown_sky_labels();
 
+// Positions at an instant given in seconds since 1970-01-01T00:00Z, for searches over other spans
+// than a local day: the geometric altitude of the sun's centre (no refraction), the moon's height
+// above the line its rising and setting are measured at, and the moon's lit fraction (0..1).
+double sun_altitude_deg(double lat, double lon, double utc_s);
+double moon_height_deg(double lat, double lon, double utc_s);
+double moon_lit_fraction(double utc_s);
+
+// The instant at which the local clock of `offset_at` reads `local_s` (seconds since
+// 1970-01-01T00:00 local); a time that comes twice gives its first instant, a skipped time the
+// change.
+long long utc_of_local_time(long long local_s, const ZoneOffset &offset_at);
+
+// Days from 1970-01-01 to a Gregorian date, and back.
+long long days_from_date(const LocalDate &date);
+LocalDate date_from_days(long long days);
+
 } // namespace velmora::sky

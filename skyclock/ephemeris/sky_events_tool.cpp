@@ -10,6 +10,7 @@
 // LAT and LON are decimal degrees, north and east positive; UTC_OFFSET is +HH:MM or -HH:MM.
 // Exit status 0 on success, 2 with a one-line message on standard error for bad arguments.
 
+#include "night_plan_tool.h"
 #include "sky_events.h"
 #include "text/number_text.h"
 
@@ -76,6 +77,8 @@ std::string quoted(const char *text)
 
 int main(int argc, char **argv)
 {
+    if (asks_for_night_plan(argc, argv))
+        return run_night_plan(argc, argv);
     if (argc != 5)
         return fail(USAGE);
     const std::optional<double> lat = velmora::parse_finite_decimal(argv[1]);
