@@ -181,7 +181,9 @@ TEST(Conversions, EveryTypedSecondSavesAndLoadsBackUnchanged)
                     const std::optional<Site> site = check_coordinates(typed);
                     ASSERT_TRUE(site);
                     const QByteArray record = location_record(*site, at, METRIC);
-                    // Written plainly (the saving itself is tested above): 21,600 files.
+                    // Written plainly, as a new file each time (the saving itself is tested
+                    // above; rewriting one file in place is slow on some file systems).
+                    QFile::remove(places.paths()[0]);
                     write_all(places.paths()[0], record);
                     const LoadedLocation loaded = load_location(places.paths());
                     ASSERT_TRUE(loaded.site);
