@@ -52,11 +52,12 @@ def run(cmd, **kw):
 
 
 def click(x, y):
-    return "xdotool mousemove %d %d click 1" % (x, y)
+    return "xdotool mousemove --sync %d %d click 1" % (x, y)
 
 
 def type_into(x, y, text):
-    return click(x, y) + " key ctrl+a type --delay 4 '%s'" % text
+    """Clicks a field, lets the click give it the focus, then replaces its text."""
+    return click(x, y) + " && sleep 0.3 && xdotool key ctrl+a type --delay 4 '%s'" % text
 
 
 def wait_for(title):
@@ -72,12 +73,12 @@ def scenarios(home):
     return {
         # The site typed into the six number fields, then "Save Location".
         "skyclock": dict(
-            seconds=9, min_red=2000,
-            at=["3000:" + type_into(591, 508, "51"), "3300:" + type_into(631, 508, "28"),
-                "3600:" + type_into(663, 508, "40"), "3900:" + type_into(591, 567, "0"),
-                "4200:" + type_into(631, 567, "0"), "4500:" + type_into(663, 567, "5"),
-                "5000:" + click(649, 604)],
-            expect=["2800:420,24,439,976:3000"],
+            seconds=11, min_red=2000,
+            at=["4500:" + type_into(591, 508, "51"), "5000:" + type_into(631, 508, "28"),
+                "5500:" + type_into(663, 508, "40"), "6000:" + type_into(591, 567, "0"),
+                "6500:" + type_into(631, 567, "0"), "7000:" + type_into(663, 567, "5"),
+                "7600:" + click(649, 604)],
+            expect=["4000:420,24,439,976:3000"],
             saved="velmora/skyclock/location.json", holds='"latitude": 51.4777'),
         # A focal length and Return: the limit shows beside the label.
         "trailstop": dict(
