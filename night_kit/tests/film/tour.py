@@ -12,8 +12,8 @@ What is checked:
 - the main window (and the dock bar while docked) lies inside the screen's work area;
 - the last control can be brought on screen with the mouse wheel;
 - Tab visits every focusable control, each one on screen and inside the window, each with a
-  focus mark: around the focused control's rectangle the screen shows clearly more bright red
-  than around the same rectangle unfocused, and the red goes around most of its outline;
+  focus mark: around the focused control's rectangle the red differs clearly from the same
+  rectangle unfocused, and bright red goes around most of its outline;
 - each button named is reached with Tab and pressed with a key (Return, keypad Enter and Space
   in turn), and its handler checks what the press did;
 - night_film, filming the whole run, saw no bright frame; the program ended with status 0.
@@ -114,6 +114,8 @@ class ScreenRun:
         self.proc = None
         self.window = None
         try:
+            # The pointer in a corner: no hover lights a control or opens a tool tip.
+            self.session.xdo("mousemove", 0, 0)
             os.makedirs(out, exist_ok=True)
             self.film = subprocess.Popen([film, "--seconds", "600", "--frames", "--out", out],
                                          env=self.env, stdout=subprocess.PIPE, text=True)
@@ -333,11 +335,13 @@ class ScreenRun:
     def _marks_report(self):
         for number, (node, rect, focused, unfocused) in sorted(self._marks.items()):
             outline = 2 * (rect[2] + rect[3])
-            gained = focused[0] - (unfocused[0] if unfocused else 0)
-            self.check(focused[1] >= 0.6 * outline and gained >= 50 * outline,
-                       "stop %d %s: focus mark (bright red %d of an outline of %d, red gained "
-                       "%d, at least %d wanted)" % (number, a11y.describe(node), focused[1],
-                                                   outline, gained, 50 * outline))
+            # The mark may add red (a thicker or brighter ring) or, on a red button, take some
+            # away: the change is what is seen.
+            changed = abs(focused[0] - (unfocused[0] if unfocused else 0))
+            self.check(focused[1] >= 0.6 * outline and changed >= 50 * outline,
+                       "stop %d %s: focus mark (bright red %d of an outline of %d, red changed "
+                       "by %d, at least %d wanted)" % (number, a11y.describe(node), focused[1],
+                                                      outline, changed, 50 * outline))
 
     # ---- Dock --------------------------------------------------------------------------------
 
