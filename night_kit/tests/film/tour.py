@@ -12,8 +12,8 @@ What is checked:
 - the main window (and the dock bar while docked) lies inside the screen's work area;
 - the last control can be brought on screen with the mouse wheel;
 - Tab visits every focusable control, each one on screen and inside the window, each with a
-  focus mark: around the focused control's rectangle the screen shows clearly more bright red
-  than around the same rectangle unfocused, and the red goes around most of its outline;
+  focus mark: around the focused control's rectangle the red differs clearly from the same
+  rectangle unfocused, and bright red goes around most of its outline;
 - each button named is reached with Tab and pressed with a key (Return, keypad Enter and Space
   in turn), and its handler checks what the press did;
 - night_film, filming the whole run, saw no bright frame; the program ended with status 0.
@@ -114,6 +114,8 @@ class ScreenRun:
         self.proc = None
         self.window = None
         try:
+            # The pointer in a corner: no hover lights a control or opens a tool tip.
+            self.session.xdo("mousemove", 0, 0)
             os.makedirs(out, exist_ok=True)
             self.film = subprocess.Popen([film, "--seconds", "600", "--frames", "--out", out],
                                          env=self.env, stdout=subprocess.PIPE, text=True)
@@ -274,11 +276,18 @@ class ScreenRun:
 
         for index, name in enumerate([n for n in buttons if n != last] + [last]):
             key = PRESS_KEYS[index % len(PRESS_KEYS)]
-            if name not in names or not self._tab_to(nodes, name):
-                self.check(False, "Tab to %r to press it" % name)
-                continue
             windows = len(self.showing_windows())
-            self.key(key)
+            if name not in names or not self._tab_to(nodes, name):
+                # Pressed through the accessibility tree instead, so that what follows the
+                # press is still seen; the missing Tab stop has failed above.
+                button = a11y.showing_button(self.app, name)
+                if button is None or not a11y.press_action(button):
+                    self.check(False, "a button %r to press" % name)
+                    continue
+                key = "its press action"
+                a11y.press(button)
+            else:
+                self.key(key)
             handler = buttons.get(name) if name != last else buttons.get(last)
             ok = handler(self, windows) if handler else True
             self.check(ok, "%s on %r does what the button does" % (key, name))
@@ -326,11 +335,13 @@ class ScreenRun:
     def _marks_report(self):
         for number, (node, rect, focused, unfocused) in sorted(self._marks.items()):
             outline = 2 * (rect[2] + rect[3])
-            gained = focused[0] - (unfocused[0] if unfocused else 0)
-            self.check(focused[1] >= 0.6 * outline and gained >= 50 * outline,
-                       "stop %d %s: focus mark (bright red %d of an outline of %d, red gained "
-                       "%d, at least %d wanted)" % (number, a11y.describe(node), focused[1],
-                                                   outline, gained, 50 * outline))
+            # The mark may add red (a thicker or brighter ring) or, on a red button, take some
+            # away: the change is what is seen.
+            changed = abs(focused[0] - (unfocused[0] if unfocused else 0))
+            self.check(focused[1] >= 0.6 * outline and changed >= 50 * outline,
+                       "stop %d %s: focus mark (bright red %d of an outline of %d, red changed "
+                       "by %d, at least %d wanted)" % (number, a11y.describe(node), focused[1],
+                                                      outline, changed, 50 * outline))
 
     # ---- Dock --------------------------------------------------------------------------------
 
@@ -354,14 +365,24 @@ class ScreenRun:
         restore = a11y.showing_button(bar[0], "Restore")
         self.check(restore is not None, "the bar holds a 'Restore' button")
         time.sleep(0.3)
-        for keys in (("Return",), ("Tab", "Return"), ("space",)):
+        tried = []
+        for keys in (("Escape",), ("Return",), ("space",)):
+            tried.append(keys[0])
             self.key(*keys)
             try:
                 a11y.wait_until(lambda: a11y.showing(self.window), 3, "")
                 break
             except AssertionError:
                 continue
-        if not self.check(a11y.showing(self.window), "the keyboard on the dock bar restores"):
+        if not self.check(a11y.showing(self.window), "the keyboard on the dock bar restores "
+                          "(with %s)" % tried[-1]):
+            # Restored by a click, so that what follows is still seen.
+            x, y, w, h = rect
+            self.session.xdo("mousemove", x + w - 12, y + h // 2, "click", "1")
+            self.session.xdo("mousemove", self.work_area[0], self.work_area[1])
+            a11y.wait_until(lambda: a11y.showing(self.window), 5, "a click to restore")
+            time.sleep(0.5)
+            self.check_window_inside("after a dock and restore")
             return False
         time.sleep(0.5)
         self.check_window_inside("after a dock and restore")
