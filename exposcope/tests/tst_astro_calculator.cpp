@@ -33,7 +33,6 @@
 #include <QTest>
 
 #include <algorithm>
-
 #include <deque>
 #include <functional>
 #include <memory>
