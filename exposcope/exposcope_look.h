@@ -16,7 +16,8 @@ inline constexpr char TITLE[] = "velmora \u2014 Astrophotography Exposure Calcul
 
 // RED on BG, selected text RED on "#551111", the themed buttons and group boxes.
 inline constexpr night::LookOptions LOOK {
-    night::BG, night::RED, night::SELECT_BG, night::RED, night::EntryLook::BlankWhenDisabled, false, true, 0
+    night::BG, night::RED, night::SELECT_BG, night::RED, night::EntryLook::BlankWhenDisabled, false,
+    true,      0
 };
 
 inline constexpr night::FrameOptions FRAME {

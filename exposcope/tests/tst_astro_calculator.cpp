@@ -35,7 +35,6 @@
 #include <QTest>
 
 #include <algorithm>
-
 #include <deque>
 #include <functional>
 #include <memory>

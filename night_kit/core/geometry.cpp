@@ -70,8 +70,8 @@ QRect dropdown_popup_in(QRect control, int choices, int row_height, int min_widt
             const int room = std::max(0, up ? above : below);
             const int rows_room = room - 2 * std::max(0, edge);
             height = row_height > 0 && rows_room >= row_height
-                    ? rows_room - rows_room % row_height + 2 * std::max(0, edge)
-                    : room;
+                             ? rows_room - rows_room % row_height + 2 * std::max(0, edge)
+                             : room;
         }
         if (up)
             y = control.y() - height;

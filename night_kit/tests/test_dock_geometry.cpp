@@ -34,7 +34,9 @@ TEST(DockGeometry, SlotsAndWorkAreas)
         { "trailstop, left task bar", { 60, 0, 1920, 1080 }, trail, { 882, 1040, 260, 34 } },
         { "exposcope, left task bar", { 60, 0, 1920, 1080 }, expo, { 342, 1040, 260, 34 } },
         // A task bar at the top: a bar never rises above the area's top.
-        { "area lower than a bar, under a top task bar", { 0, 40, 800, 70 }, sky,
+        { "area lower than a bar, under a top task bar",
+          { 0, 40, 800, 70 },
+          sky,
           { 540, 40, 260, 34 } },
         // A failed work-area query leaves all zero: the bar goes to y = 0, x = margin + slot.
         { "failed query", { 0, 0, 0, 0 }, trail, { 822, 0, 260, 34 } },

@@ -12,8 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScrollBar>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QWindow>
 
 #include <QSignalSpy>
@@ -284,7 +284,7 @@ void tst_CustomDropdown::escape_and_tab()
     QCOMPARE(written.count(), 0);
     QCOMPARE(value.get(), SENSORS[0]);
     QWidget *expected = focus == QLatin1String("control") ? static_cast<QWidget *>(dropdown)
-            : focus == QLatin1String("after")             ? after
+                        : focus == QLatin1String("after") ? after
                                                           : before;
     QTRY_COMPARE(QApplication::focusWidget(), expected);
 }
@@ -313,9 +313,9 @@ void tst_CustomDropdown::opens_on_the_value_with_its_edge_and_scroll_bar()
     QVERIFY(velmora::night::test::wait_exposed(popup));
     const QImage shot = popup->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QColor text(PLAIN->text);
-    for (const QPoint &p : { QPoint(0, 0), QPoint(shot.width() / 2, 0),
-                             QPoint(0, shot.height() / 2), QPoint(shot.width() - 1, 5),
-                             QPoint(shot.width() / 2, shot.height() - 1) })
+    for (const QPoint &p :
+         { QPoint(0, 0), QPoint(shot.width() / 2, 0), QPoint(0, shot.height() / 2),
+           QPoint(shot.width() - 1, 5), QPoint(shot.width() / 2, shot.height() - 1) })
         QCOMPARE(shot.pixelColor(p), text);
     QCOMPARE(velmora::night::test::bright_pixels(shot), 0);
 
@@ -388,7 +388,8 @@ void tst_CustomDropdown::accessible_as_a_combo_box()
     QCOMPARE(a->text(QAccessible::Value), SENSORS[3]);
     QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Camera Sensor: APS-H (1.3)"));
     QVERIFY(a->actionInterface());
-    QVERIFY(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    QVERIFY(a->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::showMenuAction()));
     a->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
     QVERIFY(form.dropdown->is_open());
 }

@@ -230,7 +230,8 @@ void TestDock::restore_glyph_is_a_button_and_restores_inside_the_work_area()
     QCOMPARE(a->role(), QAccessible::Button);
     QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Restore"));
     QVERIFY(a->actionInterface());
-    QVERIFY(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    QVERIFY(a->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
     a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_VERIFY(p.main->isVisible());
     QVERIFY(p.bar.isNull());

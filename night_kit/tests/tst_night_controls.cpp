@@ -186,9 +186,9 @@ private slots:
         QVERIFY2(changed * 10 >= ring.size() * 9,
                  qPrintable(QStringLiteral("%1 of %2").arg(changed).arg(ring.size())));
         // The outer pixel is the mark's red with the focus, all round.
-        for (const QPoint &p : { QPoint(on.width() / 2, 0), QPoint(0, on.height() / 2),
-                                 QPoint(on.width() / 2, on.height() - 1),
-                                 QPoint(on.width() - 1, on.height() / 2) })
+        for (const QPoint &p :
+             { QPoint(on.width() / 2, 0), QPoint(0, on.height() / 2),
+               QPoint(on.width() / 2, on.height() - 1), QPoint(on.width() - 1, on.height() / 2) })
             QVERIFY(qRed(on.pixel(p)) >= 0xff && qGreen(on.pixel(p)) <= 0x2a);
         QCOMPARE(velmora::night::test::bright_pixels(on), 0);
         QCOMPARE(velmora::night::test::bright_pixels(off), 0);

@@ -477,15 +477,15 @@ private slots:
             QVERIFY(bar->isVisible());
             QVERIFY(!f.scroll->horizontalScrollBar()->isVisible());
             // The content as wide as without the bar, beside it: not squeezed.
-            QCOMPARE(f.scroll->viewport()->width(), whole.width() - (main.width() - f.scroll->width()));
+            QCOMPARE(f.scroll->viewport()->width(),
+                     whole.width() - (main.width() - f.scroll->width()));
             QCOMPARE(f.scroll->widget()->width(), f.scroll->viewport()->width());
             const QPoint bar_at = f.bar->mapTo(&main, QPoint(0, 0));
             QVERIFY(bar_at.y() < 8); // the title bar at the window's top, on the screen
             f.scroll->ensureWidgetVisible(last);
             QVERIFY(bar->value() > 0);
             QCOMPARE(f.bar->mapTo(&main, QPoint(0, 0)), bar_at); // the title bar stays
-            const QRect last_in_view(last->mapTo(f.scroll->viewport(), QPoint(0, 0)),
-                                     last->size());
+            const QRect last_in_view(last->mapTo(f.scroll->viewport(), QPoint(0, 0)), last->size());
             QVERIFY(f.scroll->viewport()->rect().contains(last_in_view));
             const QImage shot = main.grab().toImage();
             QCOMPARE(velmora::night::test::bright_pixels(shot), 0);

@@ -7,9 +7,9 @@
 //
 // make_night_frame() lays the frame into the (still empty) main window and returns the bar and
 // the content area for the program to fill. Everything under the bar lies in a ContentScroll, so
-// that the bar stays in place where a small work area makes the content scroll. The minimise glyph calls `on_minimize` (the program
-// docks with its dock title there); the close glyph calls `on_close`, by default
-// close_main_window().
+// that the bar stays in place where a small work area makes the content scroll. The minimise glyph
+// calls `on_minimize` (the program docks with its dock title there); the close glyph calls
+// `on_close`, by default close_main_window().
 
 #include "night_style.h"
 #include "title_drag.h"

@@ -7,12 +7,12 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QToolTip>

@@ -103,8 +103,8 @@ void keep_in_work_area(QWidget *win)
     if (scroll && scroll->widget() && (scroll->scrolls_across() || scroll->scrolls_down())) {
         // The size the window would have without scrolling: its content whole, without bars, at
         // the place that gives back the same window where it still has to scroll.
-        const QSize content = scroll->widget()->sizeHint().expandedTo(
-                scroll->widget()->minimumSizeHint());
+        const QSize content
+                = scroll->widget()->sizeHint().expandedTo(scroll->widget()->minimumSizeHint());
         const int bar = scroll->bar_extent();
         // Less the area and its bars, plus the whole content, on a scrolling axis; less the
         // other axis' bar on the other.
@@ -114,8 +114,8 @@ void keep_in_work_area(QWidget *win)
                           scroll->scrolls_down() ? chrome.height() + content.height()
                                                  : wanted.height() - bar);
         const QPoint at = wanted.topLeft()
-                + QPoint(scroll->scrolls_down() ? floor_half(bar) : 0,
-                         scroll->scrolls_across() ? floor_half(bar) : 0);
+                          + QPoint(scroll->scrolls_down() ? floor_half(bar) : 0,
+                                   scroll->scrolls_across() ? floor_half(bar) : 0);
         wanted = QRect(at, whole.boundedTo(win->maximumSize()));
     }
     const bool fixed = is_fixed(win);
