@@ -148,6 +148,7 @@ void AstroCalculator::_show_main()
     night::process_pending_layout(this);
     // Fixed at its size, centred; inside the work area, scrolling where the screen is too low.
     night::center_in_work_area(this, sizeHint(), true);
+    night::focus_content_first(this);
 }
 
 void AstroCalculator::_create_widgets(QWidget *parent)

@@ -836,6 +836,7 @@ void start_main(QWidget *root, UTCApp *app)
             = root->sizeHint().expandedTo(root->minimumSize()).boundedTo(root->maximumSize());
     // Centred; inside the work area, scrolling where the screen is too low for it.
     night::center_in_work_area(root, wanted, false);
+    night::focus_content_first(root);
     root->show();
     auto *key = new QShortcut(QKeySequence(QStringLiteral("Ctrl+M")), root);
     QObject::connect(key, &QShortcut::activated, app,

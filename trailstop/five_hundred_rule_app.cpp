@@ -33,6 +33,7 @@ FiveHundredRuleApp::FiveHundredRuleApp(QWidget *parent)
             this, FRAME, [this] { minimize_to_dock(QStringLiteral("500 Rule Calculator")); },
             [this] { on_close(); });
     _build_form(frame.content);
+    night::focus_content_first(this);
     // The window is 420 x 220 whatever its fonts ask for; where a font is wider than the one the
     // form was drawn for, the form is clipped at the edge rather than the window grown.
     layout()->setSizeConstraint(QLayout::SetNoConstraint);

@@ -12,11 +12,13 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -435,6 +437,64 @@ private slots:
             a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
             QTRY_COMPARE(*g.count, before + 1);
         }
+    }
+
+    void glyphs_by_keyboard_data()
+    {
+        QTest::addColumn<Variant>("variant");
+        QTest::addColumn<int>("key");
+        QTest::newRow("skyclock, Return") << Sky << int(Qt::Key_Return);
+        QTest::newRow("trailstop, keypad Enter") << Trail << int(Qt::Key_Enter);
+        QTest::newRow("trailstop, Space") << Trail << int(Qt::Key_Space);
+        QTest::newRow("exposcope, Space") << Expo << int(Qt::Key_Space);
+        QTest::newRow("exposcope, keypad Enter") << Expo << int(Qt::Key_Enter);
+    }
+
+    // Tab runs from the content's last control to the glyphs, close then minimise, and back to
+    // its first; a glyph that held the focus when the content was built gives it to the first
+    // control. Focused, each glyph shows a bright ring along its edge, and its key presses it even
+    // where the window has a Return shortcut of its own (as trailstop's Calculate).
+    void glyphs_by_keyboard()
+    {
+        QFETCH(Variant, variant);
+        QFETCH(int, key);
+        Framed f(variant);
+        auto *first = new QLineEdit(f.frame.content);
+        auto *second = new QLineEdit(f.frame.content);
+        f.frame.content->layout()->addWidget(first);
+        f.frame.content->layout()->addWidget(second);
+        int shortcut = 0;
+        for (const int k : { Qt::Key_Return, Qt::Key_Enter })
+            connect(new QShortcut(QKeySequence(k), f.main.get()), &QShortcut::activated,
+                    [&shortcut] { ++shortcut; });
+        f.main->activateWindow();
+        f.frame.close_glyph->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), f.frame.close_glyph);
+
+        focus_content_first(f.main.get());
+        QTRY_COMPARE(QApplication::focusWidget(), first);
+        QWidget *const cycle[] = { second, f.frame.close_glyph, f.frame.minimize_glyph, first,
+                                   second, f.frame.close_glyph };
+        for (QWidget *next : cycle) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_COMPARE(QApplication::focusWidget(), next);
+        }
+
+        QWidget *glyph = f.frame.close_glyph;
+        // The ring: the glyph's corner pixels bright red when focused, black when not.
+        const auto corner_red = [glyph] {
+            const QImage shot = glyph->grab().toImage();
+            return qRed(shot.pixel(0, 0)) > 200
+                   && qRed(shot.pixel(shot.width() - 1, shot.height() - 1)) > 200;
+        };
+        QTRY_VERIFY(corner_red());
+        const int closed = f.closed;
+        QTest::keyClick(glyph, Qt::Key(key),
+                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QTRY_COMPARE(f.closed, closed + 1);
+        QCOMPARE(shortcut, 0);
+        first->setFocus();
+        QTRY_VERIFY(!corner_red());
     }
 
     // On a screen too low for the content (the offscreen screen is 800 x 600): the window takes

@@ -39,6 +39,8 @@ ContentScroll::ContentScroll(QWidget *parent)
 {
     setObjectName(QStringLiteral("night_content_scroll"));
     setFrameShape(QFrame::NoFrame);
+    // Tab goes to the controls inside; the area itself is no stop (it has nothing to show as one).
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

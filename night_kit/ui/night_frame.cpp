@@ -36,14 +36,29 @@ PressLabel *glyph_label(const QString &text, const QString &name, QWidget *bar,
     return label;
 }
 
-// A title-bar glyph shown as a flat button: acts on release, as a click.
+// A title-bar glyph shown as a flat button: acts on release, as a click; focused, it shows the
+// kit's focus mark as the label glyphs do.
+class GlyphButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPushButton::paintEvent(event);
+        if (hasFocus())
+            draw_focus_ring(this, QColor(PURE_RED));
+    }
+};
+
 QPushButton *glyph_button(const QString &text, QWidget *bar, const QFont &font,
                           std::function<void()> action)
 {
-    auto *button = new QPushButton(text, bar);
+    auto *button = new GlyphButton(text, bar);
     button->setFlat(true);
     button->setFont(font);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     button->setStyleSheet(
             QStringLiteral("QPushButton { %1 padding: 0 2px; min-width: 0; } "
                            "QPushButton:pressed { background-color: %2; color: %3; }")
@@ -95,6 +110,21 @@ void close_main_window(QWidget *main)
     main->close();
 }
 
+void focus_content_first(QWidget *main)
+{
+    const auto is_glyph
+            = [](const QWidget *w) { return w->property(TITLE_GLYPH_PROPERTY).toBool(); };
+    if (const QWidget *focused = main->focusWidget(); focused && !is_glyph(focused))
+        return;
+    for (QWidget *w = main->nextInFocusChain(); w && w != main; w = w->nextInFocusChain()) {
+        if (w->window() == main && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled()
+            && !is_glyph(w)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 QWidget *_make_custom_titlebar(QWidget *parent, QWidget *main, const FrameOptions &options,
                                std::function<void()> on_minimize, std::function<void()> on_close,
                                NightFrame *frame)
@@ -130,6 +160,8 @@ QWidget *_make_custom_titlebar(QWidget *parent, QWidget *main, const FrameOption
         close_glyph->setFont(glyph_font);
         min_glyph->setFont(glyph_font);
     }
+    close_glyph->setProperty(TITLE_GLYPH_PROPERTY, true);
+    min_glyph->setProperty(TITLE_GLYPH_PROPERTY, true);
     close_glyph->setAccessibleName(CLOSE_NAME);
     min_glyph->setAccessibleName(MINIMIZE_NAME);
     close_glyph->setContentsMargins(options.close_margins);

@@ -77,6 +77,14 @@ struct NightFrame
 // the kit is its descendant). A window with Qt::WA_DeleteOnClose is deleted.
 void close_main_window(QWidget *main);
 
+// The title bar's glyphs take the focus by Tab: being built first, they stand between the
+// content's last control and its first in the focus cycle (close, then minimise). The keyboard
+// starts on the content's first control, where Return does no harm: run once the content is built,
+// this gives that control the focus when the window has none yet or a glyph holds it (as after an
+// early show).
+void focus_content_first(QWidget *main);
+inline constexpr const char TITLE_GLYPH_PROPERTY[] = "night_title_glyph";
+
 NightFrame make_night_frame(QWidget *main, const FrameOptions &options,
                             std::function<void()> on_minimize, std::function<void()> on_close = {});
 
