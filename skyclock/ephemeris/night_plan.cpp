@@ -138,8 +138,7 @@ std::string night_note_text(NightNote note)
 std::optional<NightPlan> night_plan(double lat, double lon, const LocalDate &date,
                                     const ZoneOffset &offset_at)
 {
-    if (!(std::fabs(lat) <= 90.0) || !(std::fabs(lon) <= 180.0) || !valid_date(date)
-        || !offset_at)
+    if (!(std::fabs(lat) <= 90.0) || !(std::fabs(lon) <= 180.0) || !valid_date(date) || !offset_at)
         return std::nullopt;
     const long long days = days_from_date(date);
     NightPlan plan;
@@ -169,8 +168,7 @@ std::optional<NightPlan> night_plan(double lat, double lon, const LocalDate &dat
         std::vector<double> h(sun.size());
         for (std::size_t i = 0; i < sun.size(); ++i)
             h[i] = sun[i] - threshold;
-        return track(times, h,
-                     [&](double t) { return sun_altitude_deg(lat, lon, t) - threshold; });
+        return track(times, h, [&](double t) { return sun_altitude_deg(lat, lon, t) - threshold; });
     };
     const Track horizon = sun_track(SUN_HORIZON_DEG);
     const Track civil = sun_track(-6.0);

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QTimeZone>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -102,8 +103,8 @@ LocalTime local_time(double utc_s, const ZoneOffset &offset_at)
     const long long local = whole + offset;
     const long long days = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
     const long long minutes = (local - days * 86400) / 60;
-    return { date_text(velmora::sky::date_from_days(days)), two(minutes / 60) + ':' + two(minutes % 60),
-             offset_text(offset) };
+    return { date_text(velmora::sky::date_from_days(days)),
+             two(minutes / 60) + ':' + two(minutes % 60), offset_text(offset) };
 }
 
 std::string iso(double utc_s, const ZoneOffset &offset_at)
@@ -161,7 +162,8 @@ std::string json_of(double lat, double lon, const std::string &zone,
         for (const auto &[from, to] : n.moon_free)
             night["moon_free"].push_back({ iso(from, offset_at), iso(to, offset_at) });
         const std::string note = velmora::sky::night_note_text(n.note);
-        night["note"] = note.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(note);
+        night["note"]
+                = note.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(note);
         out["nights"].push_back(std::move(night));
     }
     return out.dump(2) + '\n';
@@ -327,7 +329,7 @@ int run_night_plan(int argc, char **argv)
             return fail("the nights go past the year 9998 or the zone's offset past 18 hours");
         plans.push_back(*plan);
     }
-    const std::string out = format == "json" ? json_of(*lat, *lon, zone_text, plans, offset_at)
+    const std::string out = format == "json"  ? json_of(*lat, *lon, zone_text, plans, offset_at)
                             : format == "csv" ? csv_of(plans, offset_at)
                                               : text_of(*lat, *lon, zone_text, plans, offset_at);
     std::fwrite(out.data(), 1, out.size(), stdout);
