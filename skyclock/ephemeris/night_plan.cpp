@@ -8,7 +8,7 @@ namespace velmora::sky {
 
 namespace {
 
-constexpr double STEP_S = 600.0; // sampling step of the altitudes
+constexpr double STEP_S = NightPlan::SAMPLE_S; // sampling step of the altitudes
 constexpr double PRECISION_S = 0.5; // bisection stops below this
 constexpr double SUN_HORIZON_DEG = -0.8333; // refraction 34' and the semidiameter 16'
 constexpr long long MAX_OFFSET_S = 18 * 3600;
@@ -190,7 +190,9 @@ std::optional<NightPlan> night_plan(double lat, double lon, const LocalDate &dat
     plan.moon_lit_fraction = moon_lit_fraction(double(midnight));
 
     const std::vector<Span> dark = spans_of(astronomical, start, end, false);
-    plan.moon_free = without(dark, spans_of(moon_up, start, end, true));
+    plan.moon_up = spans_of(moon_up, start, end, true);
+    plan.moon_free = without(dark, plan.moon_up);
+    plan.sun_altitudes = sun;
     plan.dark_hours = hours_of(dark);
     plan.moon_free_hours = hours_of(plan.moon_free);
 

@@ -1,9 +1,11 @@
 #include "night_plan_tool.h"
 
+#include "night_chart.h"
 #include "night_plan.h"
 #include "text/number_text.h"
 
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QTimeZone>
 
 #include <charconv>
@@ -22,7 +24,7 @@ using velmora::sky::ZoneOffset;
 
 constexpr const char *USAGE
         = "usage: sky-events --nights N [--from YYYY-MM-DD] (--tz ZONE | --utc-offset +HH:MM) "
-          "[--format text|csv|json] LAT LON";
+          "[--format text|csv|json] [--chart FILE.png] LAT LON";
 
 int fail(const std::string &message)
 {
@@ -247,6 +249,7 @@ int run_night_plan(int argc, char **argv)
     std::optional<std::string> tz_name;
     std::optional<int> fixed_offset_s;
     std::string format = "text";
+    std::optional<std::string> chart;
     std::vector<std::string_view> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -255,7 +258,7 @@ int run_night_plan(int argc, char **argv)
             continue;
         }
         if (arg != "--nights" && arg != "--from" && arg != "--tz" && arg != "--utc-offset"
-            && arg != "--format")
+            && arg != "--format" && arg != "--chart")
             return fail("unknown option " + quoted(arg) + "; " + USAGE);
         if (i + 1 >= argc)
             return fail("option " + std::string(arg) + " needs a value; " + USAGE);
@@ -281,6 +284,10 @@ int run_night_plan(int argc, char **argv)
             if (tz_name || fixed_offset_s || !read_offset(value, offset))
                 return fail("offset is not one +HH:MM or -HH:MM up to 14:00: " + quoted(value));
             fixed_offset_s = offset;
+        } else if (arg == "--chart") {
+            if (chart || value.size() < 5 || value.substr(value.size() - 4) != ".png")
+                return fail("chart is not one file name ending in .png: " + quoted(value));
+            chart = std::string(value);
         } else {
             if (value != "text" && value != "csv" && value != "json")
                 return fail("format is not text, csv or json: " + quoted(value));
@@ -328,6 +335,19 @@ int run_night_plan(int argc, char **argv)
         if (!plan)
             return fail("the nights go past the year 9998 or the zone's offset past 18 hours");
         plans.push_back(*plan);
+    }
+    if (chart) {
+        // Painting text needs a GUI application; the offscreen platform needs no display.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Qt's own notes (a missing runtime folder) are not the tool's output.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        int app_argc = 1;
+        QGuiApplication app(app_argc, argv);
+        const QString error
+                = velmora::sky::chart::write_chart(plans, QString::fromStdString(*chart));
+        if (!error.isEmpty())
+            return fail(error.toStdString());
     }
     const std::string out = format == "json"  ? json_of(*lat, *lon, zone_text, plans, offset_at)
                             : format == "csv" ? csv_of(plans, offset_at)

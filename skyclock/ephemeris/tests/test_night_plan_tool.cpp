@@ -1,4 +1,7 @@
+#include "ephemeris/night_chart.h"
 #include "tests/run_tool.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -250,6 +253,90 @@ TEST(NightPlanTool, RefusesBadArguments)
         ASSERT_FALSE(run.err.empty());
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "not one line: " << run.err;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Minutes after local noon of an instant "2027-01-08T16:11+01:00" of the night of `date`.
+int minutes_after_noon(const std::string &t, const std::string &date)
+{
+    const int minutes = std::stoi(t.substr(11, 2)) * 60 + std::stoi(t.substr(14, 2));
+    return t.substr(0, 10) == date ? minutes - 720 : minutes + 720;
+}
+
+// The chart read back: every pixel night-safe, and the bands and the moon's bar where the plan's
+// events put them.
+TEST(NightPlanTool, ChartShowsTheBandsWhereTheEventsAre)
+{
+    namespace chart = velmora::sky::chart;
+    char dir_template[] = "/tmp/night_chart.XXXXXX";
+    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    const std::string png = std::string(dir_template) + "/plan.png";
+    const json out = plan_json({ "--nights", "40", "--from", "2027-01-01", "--utc-offset", "+01:00",
+                                 "--chart", png, "52.52", "13.405" });
+    const QImage image(QString::fromStdString(png));
+    std::remove(png.c_str());
+    rmdir(dir_template);
+    ASSERT_FALSE(image.isNull());
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            ASSERT_TRUE(c.green() <= 80 && c.blue() <= 80) << x << "," << y;
+        }
+    }
+    ASSERT_EQ(out["nights"].size(), 40u);
+    const QColor twilight = chart::nautical_colour().darker(150);
+    struct Edge
+    {
+        const char *key;
+        QColor before, after;
+    };
+    const Edge EDGES[] = {
+        { "sunset", chart::day_colour(), chart::civil_colour() },
+        { "dusk_civil", chart::civil_colour(), chart::nautical_colour() },
+        { "dusk_nautical", chart::nautical_colour(), twilight },
+        { "dusk_astronomical", twilight, chart::astronomical_colour() },
+        { "dawn_astronomical", chart::astronomical_colour(), twilight },
+        { "sunrise", chart::civil_colour(), chart::day_colour() },
+    };
+    int moonrises = 0;
+    for (int i = 0; i < 40; ++i) {
+        const json &night = out["nights"][i];
+        const std::string date = night["date"];
+        SCOPED_TRACE(date);
+        const int top = chart::row_top(i);
+        const auto column = [&](const json &t) {
+            return chart::LEFT + minutes_after_noon(t, date) * chart::HOUR_PX / 60;
+        };
+        for (const Edge &e : EDGES) {
+            SCOPED_TRACE(e.key);
+            const int x = column(night[e.key]);
+            EXPECT_EQ(image.pixelColor(x - 2, top), e.before);
+            EXPECT_EQ(image.pixelColor(x + 2, top), e.after);
+        }
+        if (!night["moonrise"].is_null()) {
+            const int x = column(night["moonrise"]);
+            EXPECT_NE(image.pixelColor(x - 2, top + (chart::ROW_PX - 1) / 2), chart::moon_colour());
+            EXPECT_EQ(image.pixelColor(x + 2, top + (chart::ROW_PX - 1) / 2), chart::moon_colour());
+            ++moonrises;
+        }
+    }
+    EXPECT_GE(moonrises, 30);
+}
+
+TEST(NightPlanTool, RefusesAChartItCannotWrite)
+{
+    const ToolRun run = run_tool({ "--nights", "1", "--utc-offset", "+00:00", "--chart",
+                                   "/nonexistent/folder/plan.png", "10", "20" });
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.rfind("sky-events: cannot write the chart", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1);
+    const ToolRun svg = run_tool(
+            { "--nights", "1", "--utc-offset", "+00:00", "--chart", "plan.jpg", "10", "20" });
+    EXPECT_EQ(svg.status, 2);
+    EXPECT_NE(svg.err.find("chart"), std::string::npos);
 }
 
 } // namespace
