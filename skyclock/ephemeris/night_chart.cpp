@@ -45,11 +45,12 @@ QString write_chart(const std::vector<NightPlan> &nights, const QString &path)
     font.setPixelSize(11);
     p.setFont(font);
     p.setPen(text_colour());
-    for (int h = 0; h <= 24; h += 2) {
+    for (int h = 0; h <= 24; ++h) {
         const int x = LEFT + h * HOUR_PX;
-        p.drawLine(x, TOP - 6, x, TOP - 1);
-        p.drawText(QRect(x - 20, 4, 40, TOP - 12), Qt::AlignCenter,
-                   QString::asprintf("%02d", (12 + h) % 24));
+        p.drawLine(x, TOP - (h % 2 == 0 ? 6 : 3), x, TOP - 1);
+        if (h % 2 == 0)
+            p.drawText(QRect(x - 20, 4, 40, TOP - 12), Qt::AlignCenter,
+                       QString::asprintf("%02d", (12 + h) % 24));
     }
     for (std::size_t i = 0; i < nights.size(); ++i) {
         const NightPlan &n = nights[i];
