@@ -8,7 +8,7 @@ namespace velmora::sky {
 
 namespace {
 
-constexpr double STEP_S = 600.0; // sampling step of the altitudes
+constexpr double STEP_S = NightPlan::SAMPLE_S; // sampling step of the altitudes
 constexpr double PRECISION_S = 0.5; // bisection stops below this
 constexpr double SUN_HORIZON_DEG = -0.8333; // refraction 34' and the semidiameter 16'
 constexpr long long MAX_OFFSET_S = 18 * 3600;
@@ -111,6 +111,50 @@ std::optional<double> first(const Track &t, bool rising)
     return std::nullopt;
 }
 
+// A body's places every hour across a span, between them by four-point Lagrange interpolation:
+// within a hundredth of an arcsecond for the sun and the moon, at a tenth of the cost of their
+// series at every step of a search.
+class Places
+{
+public:
+    Places(Place (*place)(double), double start, double end)
+        : _first(start - NODE_S)
+    {
+        for (double t = _first; t <= end + 2 * NODE_S; t += NODE_S)
+            _nodes.push_back(place(t));
+    }
+
+    Place at(double t) const
+    {
+        const double k = (t - _first) / NODE_S;
+        const std::size_t i
+                = std::size_t(std::clamp(std::floor(k) - 1.0, 0.0, double(_nodes.size() - 4)));
+        const double u = k - double(i);
+        double w[4];
+        for (int j = 0; j < 4; ++j) {
+            w[j] = 1.0;
+            for (int m = 0; m < 4; ++m) {
+                if (m != j)
+                    w[j] *= (u - m) / double(j - m);
+            }
+        }
+        const double base = _nodes[i].ra_deg;
+        Place p { 0.0, 0.0, 0.0 };
+        for (int j = 0; j < 4; ++j) {
+            const Place &n = _nodes[i + std::size_t(j)];
+            p.ra_deg += w[j] * (base + std::remainder(n.ra_deg - base, 360.0));
+            p.dec_deg += w[j] * n.dec_deg;
+            p.distance_km += w[j] * n.distance_km;
+        }
+        return p;
+    }
+
+private:
+    static constexpr double NODE_S = 3600.0;
+    double _first;
+    std::vector<Place> _nodes;
+};
+
 bool valid_date(const LocalDate &d)
 {
     if (d.year < 1 || d.year > 9998 || d.month < 1 || d.month > 12 || d.day < 1)
@@ -138,8 +182,7 @@ std::string night_note_text(NightNote note)
 std::optional<NightPlan> night_plan(double lat, double lon, const LocalDate &date,
                                     const ZoneOffset &offset_at)
 {
-    if (!(std::fabs(lat) <= 90.0) || !(std::fabs(lon) <= 180.0) || !valid_date(date)
-        || !offset_at)
+    if (!(std::fabs(lat) <= 90.0) || !(std::fabs(lon) <= 180.0) || !valid_date(date) || !offset_at)
         return std::nullopt;
     const long long days = days_from_date(date);
     NightPlan plan;
@@ -158,26 +201,31 @@ std::optional<NightPlan> night_plan(double lat, double lon, const LocalDate &dat
     for (double t = start; t < end; t += STEP_S)
         times.push_back(t);
     times.push_back(end);
+    const Places sun_places(sun_place, start, end);
+    const Places moon_places(moon_place, start, end);
+    const auto sun_altitude = [&](double t) { return altitude_at(sun_places.at(t), lat, lon, t); };
+    const auto moon_height = [&](double t) {
+        const Place m = moon_places.at(t);
+        return moon_height_of(altitude_at(m, lat, lon, t), m.distance_km);
+    };
     std::vector<double> sun(times.size());
     std::vector<double> moon(times.size());
     for (std::size_t i = 0; i < times.size(); ++i) {
-        sun[i] = sun_altitude_deg(lat, lon, times[i]);
-        moon[i] = moon_height_deg(lat, lon, times[i]);
+        sun[i] = sun_altitude(times[i]);
+        moon[i] = moon_height(times[i]);
     }
 
     const auto sun_track = [&](double threshold) {
         std::vector<double> h(sun.size());
         for (std::size_t i = 0; i < sun.size(); ++i)
             h[i] = sun[i] - threshold;
-        return track(times, h,
-                     [&](double t) { return sun_altitude_deg(lat, lon, t) - threshold; });
+        return track(times, h, [&](double t) { return sun_altitude(t) - threshold; });
     };
     const Track horizon = sun_track(SUN_HORIZON_DEG);
     const Track civil = sun_track(-6.0);
     const Track nautical = sun_track(-12.0);
     const Track astronomical = sun_track(-18.0);
-    const Track moon_up
-            = track(times, moon, [&](double t) { return moon_height_deg(lat, lon, t); });
+    const Track moon_up = track(times, moon, moon_height);
 
     plan.sunset = first(horizon, false);
     plan.dusk_civil = first(civil, false);
@@ -192,7 +240,9 @@ std::optional<NightPlan> night_plan(double lat, double lon, const LocalDate &dat
     plan.moon_lit_fraction = moon_lit_fraction(double(midnight));
 
     const std::vector<Span> dark = spans_of(astronomical, start, end, false);
-    plan.moon_free = without(dark, spans_of(moon_up, start, end, true));
+    plan.moon_up = spans_of(moon_up, start, end, true);
+    plan.moon_free = without(dark, plan.moon_up);
+    plan.sun_altitudes = sun;
     plan.dark_hours = hours_of(dark);
     plan.moon_free_hours = hours_of(plan.moon_free);
 

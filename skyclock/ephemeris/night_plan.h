@@ -45,6 +45,10 @@ struct NightPlan
     double moon_free_hours = 0.0; // of those, with the moon below its horizon
     std::vector<std::pair<double, double>> moon_free; // the moon-free dark spans, in order
     NightNote note = NightNote::none;
+    std::vector<std::pair<double, double>> moon_up; // the spans with the moon above its horizon
+    // The geometric altitude of the sun's centre every SAMPLE_S from the start, the end included.
+    std::vector<double> sun_altitudes;
+    static constexpr double SAMPLE_S = 600.0;
 };
 
 // The night that starts on the evening of `date` in the zone `offset_at`. Nothing for a latitude

@@ -1,10 +1,13 @@
 #include "night_plan_tool.h"
 
+#include "night_chart.h"
 #include "night_plan.h"
 #include "text/number_text.h"
 
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QTimeZone>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -21,7 +24,7 @@ using velmora::sky::ZoneOffset;
 
 constexpr const char *USAGE
         = "usage: sky-events --nights N [--from YYYY-MM-DD] (--tz ZONE | --utc-offset +HH:MM) "
-          "[--format text|csv|json] LAT LON";
+          "[--format text|csv|json] [--chart FILE.png] LAT LON";
 
 int fail(const std::string &message)
 {
@@ -102,8 +105,8 @@ LocalTime local_time(double utc_s, const ZoneOffset &offset_at)
     const long long local = whole + offset;
     const long long days = local >= 0 ? local / 86400 : -((-local + 86399) / 86400);
     const long long minutes = (local - days * 86400) / 60;
-    return { date_text(velmora::sky::date_from_days(days)), two(minutes / 60) + ':' + two(minutes % 60),
-             offset_text(offset) };
+    return { date_text(velmora::sky::date_from_days(days)),
+             two(minutes / 60) + ':' + two(minutes % 60), offset_text(offset) };
 }
 
 std::string iso(double utc_s, const ZoneOffset &offset_at)
@@ -161,7 +164,8 @@ std::string json_of(double lat, double lon, const std::string &zone,
         for (const auto &[from, to] : n.moon_free)
             night["moon_free"].push_back({ iso(from, offset_at), iso(to, offset_at) });
         const std::string note = velmora::sky::night_note_text(n.note);
-        night["note"] = note.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(note);
+        night["note"]
+                = note.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(note);
         out["nights"].push_back(std::move(night));
     }
     return out.dump(2) + '\n';
@@ -245,6 +249,7 @@ int run_night_plan(int argc, char **argv)
     std::optional<std::string> tz_name;
     std::optional<int> fixed_offset_s;
     std::string format = "text";
+    std::optional<std::string> chart;
     std::vector<std::string_view> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -253,7 +258,7 @@ int run_night_plan(int argc, char **argv)
             continue;
         }
         if (arg != "--nights" && arg != "--from" && arg != "--tz" && arg != "--utc-offset"
-            && arg != "--format")
+            && arg != "--format" && arg != "--chart")
             return fail("unknown option " + quoted(arg) + "; " + USAGE);
         if (i + 1 >= argc)
             return fail("option " + std::string(arg) + " needs a value; " + USAGE);
@@ -279,6 +284,10 @@ int run_night_plan(int argc, char **argv)
             if (tz_name || fixed_offset_s || !read_offset(value, offset))
                 return fail("offset is not one +HH:MM or -HH:MM up to 14:00: " + quoted(value));
             fixed_offset_s = offset;
+        } else if (arg == "--chart") {
+            if (chart || value.size() < 5 || value.substr(value.size() - 4) != ".png")
+                return fail("chart is not one file name ending in .png: " + quoted(value));
+            chart = std::string(value);
         } else {
             if (value != "text" && value != "csv" && value != "json")
                 return fail("format is not text, csv or json: " + quoted(value));
@@ -327,7 +336,20 @@ int run_night_plan(int argc, char **argv)
             return fail("the nights go past the year 9998 or the zone's offset past 18 hours");
         plans.push_back(*plan);
     }
-    const std::string out = format == "json" ? json_of(*lat, *lon, zone_text, plans, offset_at)
+    if (chart) {
+        // Painting text needs a GUI application; the offscreen platform needs no display.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Qt's own notes (a missing runtime folder) are not the tool's output.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        int app_argc = 1;
+        QGuiApplication app(app_argc, argv);
+        const QString error
+                = velmora::sky::chart::write_chart(plans, QString::fromStdString(*chart));
+        if (!error.isEmpty())
+            return fail(error.toStdString());
+    }
+    const std::string out = format == "json"  ? json_of(*lat, *lon, zone_text, plans, offset_at)
                             : format == "csv" ? csv_of(plans, offset_at)
                                               : text_of(*lat, *lon, zone_text, plans, offset_at);
     std::fwrite(out.data(), 1, out.size(), stdout);

@@ -404,6 +404,33 @@ double moon_lit_fraction(double utc_s)
     return lit_fraction(moon_ecl, sun_ecl, jde);
 }
 
+Place sun_place(double utc_s)
+{
+    const double jd = 2440587.5 + utc_s / DAY_S;
+    const ln_equ_posn pos = sun_of_date(jd, jd + delta_t_s(jd) / DAY_S);
+    return { pos.ra, pos.dec, 0.0 };
+}
+
+Place moon_place(double utc_s)
+{
+    const double jd = 2440587.5 + utc_s / DAY_S;
+    const double jde = jd + delta_t_s(jd) / DAY_S;
+    const ln_equ_posn pos = moon_of_date(jd, jde);
+    return { pos.ra, pos.dec, ln_get_lunar_earth_dist(jde) };
+}
+
+double altitude_at(const Place &place, double lat, double lon, double utc_s)
+{
+    const ln_equ_posn pos { place.ra_deg, place.dec_deg };
+    return altitude_deg(pos, 2440587.5 + utc_s / DAY_S, lat, lon);
+}
+
+double moon_height_of(double altitude_deg, double distance_km)
+{
+    const double parallax_deg = std::asin(EARTH_RADIUS_KM / distance_km) / DEG;
+    return altitude_deg - (0.7275 * parallax_deg - 0.5667);
+}
+
 long long utc_of_local_time(long long local_s, const ZoneOffset &offset_at)
 {
     return utc_of_local(local_s, offset_at);

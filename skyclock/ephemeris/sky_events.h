@@ -84,6 +84,21 @@ double sun_altitude_deg(double lat, double lon, double utc_s);
 double moon_height_deg(double lat, double lon, double utc_s);
 double moon_lit_fraction(double utc_s);
 
+// The apparent place of date of the sun or the moon at an instant (seconds since 1970Z), and the
+// altitude at a site of a body at such a place; a search over many hours may interpolate places
+// between a few instants and take the altitude at each step.
+struct Place
+{
+    double ra_deg;
+    double dec_deg;
+    double distance_km; // the moon's; 0 for the sun
+};
+Place sun_place(double utc_s);
+Place moon_place(double utc_s);
+double altitude_at(const Place &place, double lat, double lon, double utc_s);
+// The moon's height above its rising and setting line from its geometric altitude and distance.
+double moon_height_of(double altitude_deg, double distance_km);
+
 // The instant at which the local clock of `offset_at` reads `local_s` (seconds since
 // 1970-01-01T00:00 local); a time that comes twice gives its first instant, a skipped time the
 // change.

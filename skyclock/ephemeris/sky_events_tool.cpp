@@ -9,6 +9,7 @@
 //   Moon Phase: Waxing Gibbous (63%)
 // LAT and LON are decimal degrees, north and east positive; UTC_OFFSET is +HH:MM or -HH:MM.
 // Exit status 0 on success, 2 with a one-line message on standard error for bad arguments.
+// With an option (--nights N ...) it prints the plan of nights instead: night_plan_tool.h.
 
 #include "night_plan_tool.h"
 #include "sky_events.h"

@@ -56,17 +56,17 @@ SolarDay noaa_sun(double utc_s)
                      + std::sin(3 * m * DEG) * 0.000289;
     const double omega = 125.04 - 1934.136 * t;
     const double lambda = l0 + c - 0.00569 - 0.00478 * std::sin(omega * DEG);
-    const double eps0 = 23.0 + (26.0 + (21.448 - t * (46.815 + t * (0.00059 - t * 0.001813))) / 60.0)
-                                       / 60.0;
+    const double eps0
+            = 23.0 + (26.0 + (21.448 - t * (46.815 + t * (0.00059 - t * 0.001813))) / 60.0) / 60.0;
     const double eps = eps0 + 0.00256 * std::cos(omega * DEG);
     const double dec = std::asin(std::sin(eps * DEG) * std::sin(lambda * DEG)) / DEG;
     const double y = std::pow(std::tan(eps * DEG / 2), 2);
-    const double eot = 4.0
-                       * (y * std::sin(2 * l0 * DEG) - 2 * e * std::sin(m * DEG)
-                          + 4 * e * y * std::sin(m * DEG) * std::cos(2 * l0 * DEG)
-                          - 0.5 * y * y * std::sin(4 * l0 * DEG)
-                          - 1.25 * e * e * std::sin(2 * m * DEG))
-                       / DEG;
+    const double eot
+            = 4.0
+              * (y * std::sin(2 * l0 * DEG) - 2 * e * std::sin(m * DEG)
+                 + 4 * e * y * std::sin(m * DEG) * std::cos(2 * l0 * DEG)
+                 - 0.5 * y * y * std::sin(4 * l0 * DEG) - 1.25 * e * e * std::sin(2 * m * DEG))
+              / DEG;
     return { dec, eot };
 }
 
@@ -83,7 +83,8 @@ double noaa_crossing(double lat, double lon, double altitude_deg, bool rising, d
         const double h_deg = std::acos(cos_h) / DEG;
         // The mean solar day that holds the guess, and its true noon.
         const double solar_day = std::floor((guess + lon / 15.0 * 3600.0) / 86400.0);
-        const double noon = solar_day * 86400.0 + (720.0 - 4.0 * lon - sun.equation_of_time_min) * 60.0;
+        const double noon
+                = solar_day * 86400.0 + (720.0 - 4.0 * lon - sun.equation_of_time_min) * 60.0;
         t = noon + (rising ? -1.0 : 1.0) * 4.0 * h_deg * 60.0;
     }
     return t;
@@ -159,17 +160,47 @@ TEST(NightPlan, NamesTheSpecialNights)
         bool sets, rises, dark;
     };
     const Case CASES[] = {
-        { "London, June", 51.5, -0.1, { 2027, 6, 21 }, NightNote::no_astronomical_darkness, true,
-          true, false },
+        { "London, June",
+          51.5,
+          -0.1,
+          { 2027, 6, 21 },
+          NightNote::no_astronomical_darkness,
+          true,
+          true,
+          false },
         { "London, March", 51.5, -0.1, { 2027, 3, 10 }, NightNote::none, true, true, true },
-        { "Svalbard, midsummer", 78.22, 15.65, { 2027, 6, 21 }, NightNote::sun_does_not_set, false,
-          false, false },
-        { "Svalbard, midwinter", 78.22, 15.65, { 2027, 12, 21 }, NightNote::polar_night, false,
-          false, true },
-        { "Antarctic coast, June", -77.85, 166.67, { 2027, 6, 21 }, NightNote::polar_night, false,
-          false, true },
-        { "Antarctic coast, December", -77.85, 166.67, { 2027, 12, 21 },
-          NightNote::sun_does_not_set, false, false, false },
+        { "Svalbard, midsummer",
+          78.22,
+          15.65,
+          { 2027, 6, 21 },
+          NightNote::sun_does_not_set,
+          false,
+          false,
+          false },
+        { "Svalbard, midwinter",
+          78.22,
+          15.65,
+          { 2027, 12, 21 },
+          NightNote::polar_night,
+          false,
+          false,
+          true },
+        { "Antarctic coast, June",
+          -77.85,
+          166.67,
+          { 2027, 6, 21 },
+          NightNote::polar_night,
+          false,
+          false,
+          true },
+        { "Antarctic coast, December",
+          -77.85,
+          166.67,
+          { 2027, 12, 21 },
+          NightNote::sun_does_not_set,
+          false,
+          false,
+          false },
     };
     for (const Case &c : CASES) {
         SCOPED_TRACE(c.name);
@@ -240,8 +271,8 @@ TEST(NightPlan, MoonFreeWindowsFollowTheMoon)
     const double lon = 149.07;
     int moonless = 0;
     for (int d = 0; d < 30; ++d) {
-        const LocalDate date = velmora::sky::date_from_days(
-                velmora::sky::days_from_date({ 2027, 4, 1 }) + d);
+        const LocalDate date
+                = velmora::sky::date_from_days(velmora::sky::days_from_date({ 2027, 4, 1 }) + d);
         SCOPED_TRACE(d);
         const NightPlan plan = plan_of(lat, lon, date, fixed(10));
         ASSERT_TRUE(plan.dusk_astronomical && plan.dawn_astronomical);

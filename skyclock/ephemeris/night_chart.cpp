@@ -1,0 +1,119 @@
+#include "night_chart.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace velmora::sky::chart {
+
+namespace {
+
+QColor band_of(double altitude_deg)
+{
+    if (altitude_deg > -0.8333)
+        return day_colour();
+    if (altitude_deg > -6)
+        return civil_colour();
+    if (altitude_deg > -12)
+        return nautical_colour();
+    if (altitude_deg > -18)
+        return nautical_colour().darker(150);
+    return astronomical_colour();
+}
+
+const char *const MONTHS[]
+        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+
+} // namespace
+
+int column_of(const NightPlan &night, double utc_s)
+{
+    return LEFT + int(std::floor((utc_s - double(night.start_utc_s)) / 3600.0 * HOUR_PX));
+}
+
+QString write_chart(const std::vector<NightPlan> &nights, const QString &path)
+{
+    const int width = LEFT + 25 * HOUR_PX + RIGHT;
+    const int height = row_top(int(nights.size())) + LEGEND;
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    QFont font = p.font();
+    font.setPixelSize(11);
+    p.setFont(font);
+    p.setPen(text_colour());
+    for (int h = 0; h <= 24; ++h) {
+        const int x = LEFT + h * HOUR_PX;
+        p.drawLine(x, TOP - (h % 2 == 0 ? 6 : 3), x, TOP - 1);
+        if (h % 2 == 0)
+            p.drawText(QRect(x - 20, 4, 40, TOP - 12), Qt::AlignCenter,
+                       QString::asprintf("%02d", (12 + h) % 24));
+    }
+    for (std::size_t i = 0; i < nights.size(); ++i) {
+        const NightPlan &n = nights[i];
+        const int top = row_top(int(i));
+        // The sun's bands, column by column, from the altitude between its samples.
+        const double length = double(n.end_utc_s - n.start_utc_s);
+        for (int x = column_of(n, double(n.start_utc_s)); x < column_of(n, double(n.end_utc_s));
+             ++x) {
+            const double t = (x - LEFT + 0.5) * 3600.0 / HOUR_PX;
+            if (t >= length || n.sun_altitudes.size() < 2)
+                break;
+            const double k = t / NightPlan::SAMPLE_S;
+            const std::size_t j = std::min(std::size_t(k), n.sun_altitudes.size() - 2);
+            const double f = k - double(j);
+            const double altitude = n.sun_altitudes[j] * (1 - f) + n.sun_altitudes[j + 1] * f;
+            p.fillRect(x, top, 1, ROW_PX - 1, band_of(altitude));
+        }
+        // The moon's up-time over them, thicker the more of it is lit, always over the row's
+        // middle line.
+        const int bar = 3 + 2 * int(std::lround(n.moon_lit_fraction * 3));
+        for (const auto &[from, to] : n.moon_up) {
+            const int x0 = column_of(n, from);
+            const int x1 = column_of(n, to);
+            p.fillRect(x0, top + (ROW_PX - 1 - bar) / 2, std::max(1, x1 - x0), bar, moon_colour());
+        }
+        p.setPen(text_colour());
+        const QString date = n.date.day == 1 || i == 0 ? QString::asprintf(
+                                     "%s %d %4d", MONTHS[n.date.month - 1], n.date.day, n.date.year)
+                                                       : QString::number(n.date.day);
+        p.drawText(QRect(2, top, LEFT - 8, ROW_PX), Qt::AlignRight | Qt::AlignVCenter, date);
+        p.drawText(QRect(LEFT + 24 * HOUR_PX + 34, top, RIGHT, ROW_PX),
+                   Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::number(std::lround(n.moon_lit_fraction * 100)) + "%");
+    }
+    // The legend.
+    const struct
+    {
+        QColor colour;
+        const char *text;
+    } KEYS[] = {
+        { day_colour(), "day" },
+        { civil_colour(), "civil" },
+        { nautical_colour(), "nautical" },
+        { nautical_colour().darker(150), "astronomical twilight" },
+        { astronomical_colour(), "dark" },
+        { moon_colour(), "moon up (bar: lit part)" },
+    };
+    int x = LEFT;
+    const int y = row_top(int(nights.size())) + 14;
+    for (const auto &key : KEYS) {
+        p.fillRect(x, y, 14, 12, key.colour);
+        p.setPen(text_colour());
+        p.drawRect(x, y, 14, 12);
+        const QString text = QString::fromLatin1(key.text);
+        p.drawText(QRect(x + 18, y - 2, 200, 16), Qt::AlignLeft | Qt::AlignVCenter, text);
+        x += 26 + p.fontMetrics().horizontalAdvance(text);
+    }
+    p.end();
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+        return "cannot write the chart to '" + path + "'";
+    return {};
+}
+
+} // namespace velmora::sky::chart

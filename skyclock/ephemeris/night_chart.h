@@ -1,0 +1,60 @@
+#pragma once
+
+// The darkness calendar: one row a night, local noon to local noon across, in shades of red on
+// black (no colour with green or blue above 80), written as a PNG. Qt Gui, no display.
+
+#include "night_plan.h"
+
+#include <QColor>
+#include <QString>
+
+#include <vector>
+
+namespace velmora::sky::chart {
+
+constexpr int LEFT = 96; // the date labels
+constexpr int TOP = 40; // the hour labels
+constexpr int HOUR_PX = 30;
+constexpr int ROW_PX = 14;
+constexpr int RIGHT = 60; // the illumination
+constexpr int LEGEND = 40;
+
+// The bands, from day to astronomical darkness, and the moon's bar over them.
+inline QColor day_colour()
+{
+    return QColor(120, 20, 20);
+}
+inline QColor civil_colour()
+{
+    return QColor(80, 0, 0);
+}
+inline QColor nautical_colour()
+{
+    return QColor(45, 0, 0);
+}
+inline QColor astronomical_colour()
+{
+    return QColor(18, 0, 0);
+}
+inline QColor moon_colour()
+{
+    return QColor(230, 60, 40);
+}
+inline QColor text_colour()
+{
+    return QColor(200, 30, 30);
+}
+
+// The column of an instant in a night's row: 24 hours across from the night's start; a night of
+// 23 or 25 hours is drawn to its own length.
+int column_of(const NightPlan &night, double utc_s);
+// The top of a night's row.
+constexpr int row_top(int index)
+{
+    return TOP + index * ROW_PX;
+}
+
+// Writes the chart of `nights` to `path`; an error text, empty on success.
+QString write_chart(const std::vector<NightPlan> &nights, const QString &path);
+
+} // namespace velmora::sky::chart
