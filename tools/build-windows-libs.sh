@@ -233,6 +233,16 @@ run() { # name version flags...
     log "$name done in $((SECONDS - t0)) s"
 }
 
+# One build at a time: a second run (another clone, a second test command) waits here and then
+# finds the libraries complete.
+if [ $CHECK_ONLY -eq 0 ]; then
+    exec 9>"$CACHE/.lock"
+    if ! flock -n 9; then
+        log "waiting for another build of the Windows libraries to finish"
+        flock 9
+    fi
+fi
+
 run json "$JSON_VERSION" "${JSON_FLAGS[@]}"
 run googletest "$GTEST_VERSION" "${GTEST_FLAGS[@]}"
 run libnova "$NOVA_VERSION" "${NOVA_FLAGS[@]}"

@@ -17,9 +17,22 @@ stamp=$SECONDS
 timing() { echo "test-windows: $1 took $((SECONDS - stamp)) s" >&2; stamp=$SECONDS; }
 
 # --- the libraries (from the cache when it is complete) ----------------------------------------
-mapfile -t PREFIXES < <(tools/build-windows-libs.sh)
+prefix_lines=$(tools/build-windows-libs.sh)
+mapfile -t PREFIXES <<<"$prefix_lines"
 timing "libraries"
 QT_PREFIX=$(printf '%s\n' "${PREFIXES[@]}" | grep '/qtbase-')
+
+# --- what the stage takes from the native build ------------------------------------------------
+native=(build/bin/skyclock/wmm-point build/bin/skyclock/sky-events build/bin/exposcope/exposcope-calc
+        build/bin/night_film)
+for f in "${native[@]}"; do
+    if [ ! -x "$f" ]; then
+        [ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DVELMORA_WERROR=ON >/dev/null
+        cmake --build build -j "$jobs" --target wmm-point sky-events exposcope-calc night_film
+        break
+    fi
+done
 
 # --- the cross build ---------------------------------------------------------------------------
 BUILD=$ROOT/build-win

@@ -38,6 +38,23 @@ struct ToolRun
     std::string out, err;
 };
 
+// What a console program of this platform writes for `text` through a text-mode stream: its
+// line ends are CR LF on Windows.
+inline std::string console_text(const std::string &text)
+{
+#ifdef _WIN32
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+#else
+    return text;
+#endif
+}
+
 inline std::string read_whole_file(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);

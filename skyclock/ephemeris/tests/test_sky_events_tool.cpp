@@ -46,7 +46,7 @@ TEST(SkyEventsTool, PrintsTheFiveLabels)
         SCOPED_TRACE(c.args[0] + " " + c.args[2]);
         const ToolRun run = run_tool(c.args);
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.out, velmora::test::console_text(c.out));
         EXPECT_EQ(run.err, "");
     }
 }
