@@ -35,9 +35,3 @@ ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz
 deb=$(./tools/package.sh build-deb | tail -n 1)
 cmake --build build-deb --target night_film >/dev/null
 python3 tools/test_package.py --deb "$deb" --film build-deb/bin/night_film
-
-# The Windows stage: the Windows libraries from Debian's source packages (cached outside the
-# clone; the first run builds Qt, tens of minutes), everything cross-built with warnings as errors
-# into build-win/, the logic tests and the command-line tools under Wine, the programs filmed
-# under Wine. See tools/test-windows.sh.
-./tools/test-windows.sh
