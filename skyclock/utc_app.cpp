@@ -832,8 +832,8 @@ void UTCApp::minimize_to_dock(const QString &title)
 void start_main(QWidget *root, UTCApp *app)
 {
     night::process_pending_layout(root);
-    const QSize wanted
-            = root->sizeHint().expandedTo(root->minimumSize()).boundedTo(root->maximumSize());
+    // The content's whole size: where the maximum height or the work area cuts it, it scrolls.
+    const QSize wanted = root->sizeHint().expandedTo(root->minimumSize());
     // Centred; inside the work area, scrolling where the screen is too low for it.
     night::center_in_work_area(root, wanted, false);
     night::focus_content_first(root);

@@ -11,7 +11,7 @@ same profile.
     e2e_film.py --film-run film_run.py --film night_film --program exposcope \\
         --calc exposcope-calc --workdir DIR
 
-The window is 489 x 897 on a 1280 x 1024 screen, centred at (395, 63); the points below are
+The window is 542 x 925 on a 1280 x 1024 screen, centred at (369, 49); the points below are
 taken from that layout. Each dialog and message box is waited for by its title before it is
 answered, and waited out before the script goes on, so a slow machine (or a sanitizer build) runs
 the same script later rather than clicking past a box.
@@ -29,17 +29,18 @@ PROFILE = (b'{\n    "Focal Length (mm)": "600",\n    "F-Stop": "5.0",\n'
            b'    "Seeing": "3.0"\n}')
 
 # Points on the screen.
-WINDOW = (395, 63)
-FOCAL = (395 + 324, 63 + 92)
-SEEING = (395 + 322, 63 + 543)
-SEEING_ROW_2_0 = (SEEING[0], SEEING[1] + 11 + 10 + 4 * 20)  # fifth row of the list under it
-LOAD = (395 + 79, 63 + 583)
-CALCULATE = (395 + 412, 63 + 583)
-OUT = (395 + 192, 63 + 618)
-BROWSE = (395 + 311, 63 + 618)
-SAVE_RESULTS = (395 + 406, 63 + 618)
-CLOSE = (395 + 445, 63 + 17)
-
+WINDOW = (369, 49)
+FOCAL = (369 + 351, 49 + 110)
+SEEING = (369 + 351, 49 + 561)
+# The fifth row of the list under it: half the control, the list's 1-pixel edge, half a row and
+# four rows of 20.
+SEEING_ROW_2_0 = (SEEING[0], SEEING[1] + 11 + 1 + 10 + 4 * 20)
+LOAD = (369 + 97, 49 + 601)
+CALCULATE = (369 + 455, 49 + 601)
+OUT = (369 + 201, 49 + 636)
+BROWSE = (369 + 327, 49 + 636)
+SAVE_RESULTS = (369 + 439, 49 + 636)
+CLOSE = (369 + 500, 49 + 14)
 
 def click(point):
     return "xdotool mousemove %d %d click 1" % point
@@ -123,9 +124,9 @@ def main():
     # Each check waits for what it expects and moves the rest of the script back by as much.
     expect = [
         # The form is up and the veil gone: nearly every red pixel of the form shows.
-        "2200:395,63,489,897:45000",
+        "2200:369,49,542,925:45000",
         # The results column fills with the profile's calculation.
-        "5300:670,718,170,207:150",
+        "5300:650,728,210,162:150",
     ]
 
     command = [sys.executable, a.film_run, "--film", a.film, "--program", a.program,

@@ -79,32 +79,37 @@ QRect dropdown_popup_in(QRect control, int choices, int row_height, int min_widt
     return QRect(x, y, width, height);
 }
 
-WindowFit fit_in_work_area(QRect wanted, QRect area, int scroll_bar)
+WindowFit fit_in_work_area(QRect wanted, QRect area, int scroll_bar, QSize most)
 {
     WindowFit fit { wanted };
     if (area.isEmpty())
         return fit;
     const int bar = std::max(0, scroll_bar);
+    const int most_width = std::min(area.width(), most.width());
+    const int most_height = std::min(area.height(), most.height());
     int width = wanted.width();
     int height = wanted.height();
-    fit.scroll_y = height > area.height();
+    fit.scroll_y = height > most_height;
     if (fit.scroll_y)
         width += bar;
-    fit.scroll_x = width > area.width();
+    fit.scroll_x = width > most_width;
     if (fit.scroll_x) {
         height += bar;
-        if (!fit.scroll_y && height > area.height()) {
+        if (!fit.scroll_y && height > most_height) {
             // The bar across makes it too tall after all.
             fit.scroll_y = true;
             width += bar;
         }
     }
-    const int x = wanted.x() - floor_half(width - wanted.width());
-    const int y = wanted.y() - floor_half(height - wanted.height());
-    width = std::min(width, area.width());
-    height = std::min(height, area.height());
-    fit.rect = QRect(held(x, width, area.x(), area.width()),
-                     held(y, height, area.y(), area.height()), width, height);
+    // Growth by the bars, then the cut to what the area and the window's maximum allow, each
+    // about the wanted window's centre.
+    const int cut_width = std::min(width, most_width);
+    const int cut_height = std::min(height, most_height);
+    const int x = wanted.x() - floor_half(width - wanted.width()) + floor_half(width - cut_width);
+    const int y
+            = wanted.y() - floor_half(height - wanted.height()) + floor_half(height - cut_height);
+    fit.rect = QRect(held(x, cut_width, area.x(), area.width()),
+                     held(y, cut_height, area.y(), area.height()), cut_width, cut_height);
     return fit;
 }
 

@@ -46,14 +46,18 @@ QRect dropdown_popup_in(QRect control, int choices, int row_height, int min_widt
 // only moves in as far as needed (not at all where it lies inside already). Where it is taller
 // than the area it takes the area's height and its content scrolls: scroll_y, and the window
 // grows by `scroll_bar` pixels across for the bar; likewise across (scroll_x, and a bar's height
-// more). Growth keeps the window's centre. An empty area holds nothing.
+// more). Growth keeps the window's centre. A window with a maximum size `most` scrolls in the same
+// way where its content is larger than that: it takes the maximum, centred where the content
+// would have been (then held inside the area). An empty area holds nothing.
 struct WindowFit
 {
     QRect rect;
     bool scroll_x = false;
     bool scroll_y = false;
 };
-WindowFit fit_in_work_area(QRect wanted, QRect area, int scroll_bar);
+inline constexpr int NO_SIZE_LIMIT = 16777215; // the toolkit's largest window size
+WindowFit fit_in_work_area(QRect wanted, QRect area, int scroll_bar,
+                           QSize most = QSize(NO_SIZE_LIMIT, NO_SIZE_LIMIT));
 
 // Title-bar drags. Each returns the window's new top-left corner.
 //

@@ -193,6 +193,7 @@ TEST(FitInWorkArea, MovesInFirstAndScrollsOnlyWhatIsTooLarge)
         QRect area;
         QRect fitted;
         bool scroll_x, scroll_y;
+        QSize most = QSize(NO_SIZE_LIMIT, NO_SIZE_LIMIT);
     } const cases[] = {
         { "inside already",
           { 190, 190, 420, 220 },
@@ -263,10 +264,25 @@ TEST(FitInWorkArea, MovesInFirstAndScrollsOnlyWhatIsTooLarge)
           false,
           true },
         { "no work area", { 10, -20, 300, 300 }, QRect(), { 10, -20, 300, 300 }, false, false },
+        // Content taller than the window's maximum height of 980, on a screen it would fit.
+        { "taller than its maximum",
+          { 420, 7, 439, 1010 },
+          { 0, 0, 1280, 1024 },
+          { 414, 22, 451, 980 },
+          false,
+          true,
+          { 16777215, 980 } },
+        { "within its maximum",
+          { 420, 24, 439, 976 },
+          { 0, 0, 1280, 1024 },
+          { 420, 24, 439, 976 },
+          false,
+          false,
+          { 16777215, 980 } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const WindowFit fit = fit_in_work_area(c.wanted, c.area, 12);
+        const WindowFit fit = fit_in_work_area(c.wanted, c.area, 12, c.most);
         EXPECT_EQ(fit.rect, c.fitted);
         EXPECT_EQ(fit.scroll_x, c.scroll_x);
         EXPECT_EQ(fit.scroll_y, c.scroll_y);

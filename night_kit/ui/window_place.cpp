@@ -73,8 +73,10 @@ QRect work_area_of(const QWidget *win)
 void place_in_work_area(QWidget *win, QRect wanted, bool fixed)
 {
     auto *scroll = win->findChild<ContentScroll *>();
+    // A fixed window's maximum is its old size; any other scrolls above its maximum too.
+    const QSize most = fixed ? QSize(NO_SIZE_LIMIT, NO_SIZE_LIMIT) : win->maximumSize();
     const WindowFit fit
-            = fit_in_work_area(wanted, work_area_of(win), scroll ? scroll->bar_extent() : 0);
+            = fit_in_work_area(wanted, work_area_of(win), scroll ? scroll->bar_extent() : 0, most);
     if (scroll) {
         scroll->set_scrolling(fit.scroll_x, fit.scroll_y);
         process_pending_layout(win);
@@ -113,10 +115,17 @@ void keep_in_work_area(QWidget *win)
                                                    : wanted.width() - bar,
                           scroll->scrolls_down() ? chrome.height() + content.height()
                                                  : wanted.height() - bar);
+        // The placing grows the window by a bar on a scrolling axis and cuts it back about its
+        // centre: start where that gives back the window's own corner.
+        const QSize grown
+                = whole
+                  + QSize(scroll->scrolls_down() ? bar : 0, scroll->scrolls_across() ? bar : 0);
         const QPoint at = wanted.topLeft()
-                          + QPoint(scroll->scrolls_down() ? floor_half(bar) : 0,
-                                   scroll->scrolls_across() ? floor_half(bar) : 0);
-        wanted = QRect(at, whole.boundedTo(win->maximumSize()));
+                          + QPoint(floor_half(grown.width() - whole.width())
+                                           - floor_half(grown.width() - wanted.width()),
+                                   floor_half(grown.height() - whole.height())
+                                           - floor_half(grown.height() - wanted.height()));
+        wanted = QRect(at, whole);
     }
     const bool fixed = is_fixed(win);
     if (scroll)

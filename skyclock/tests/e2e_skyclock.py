@@ -21,20 +21,23 @@ import subprocess
 import sys
 import tempfile
 
-# The window is 439 x 976 at (420, 24). Its units button is at (758, 604). (578, 930) is black just left of "Elevation: 35.0 m" and lit by the wider
-# "Elevation: 114.8 ft". The dock bar of slot 2 is at (548, 984), 260 x 34.
+# The window is 451 x 980 at (414, 23): its content is taller than the window's maximum height, so
+# it scrolls, with the bar at the right. Its units button is at (753, 606). (577, 959) is black just
+# left of "Elevation: 35.0 m" and lit by the wider "Elevation: 114.8 ft" (a 3-pixel strip: the two
+# differ by 4 pixels). The dock bar of slot 2 is
+# at (548, 984), 260 x 34.
 ACTIONS = [
-    "4000:xdotool mousemove 758 604 click 1",
+    "4000:xdotool mousemove 753 606 click 1",
     "5000:xdotool key ctrl+m",
     "6500:xdotool mousemove 678 1001 click 1",
 ]
 CHECKS = [
-    "3500:420,24,439,976:3000",        # the window, uncovered
-    "3500:578,930,7,15:0:0",           # metric elevation
-    "4600:578,930,7,15:3",             # imperial elevation after the toggle
-    "5600:420,24,439,900:0:0",         # docked: the window is gone ...
+    "3500:414,23,451,976:3000",        # the window, uncovered
+    "3500:577,959,3,15:0:0",           # metric elevation
+    "4600:577,959,3,15:3",             # imperial elevation after the toggle
+    "5600:414,23,451,900:0:0",         # docked: the window is gone ...
     "5600:548,984,260,34:400",         # ... and the bar is there
-    "8500:420,24,439,900:3000",        # restored
+    "8500:414,23,451,900:3000",        # restored
 ]
 
 SITE = (b'{\n    "latitude": 51.47777777777778,\n    "longitude": -0.001388888888888889,\n'
@@ -44,8 +47,8 @@ SITE = (b'{\n    "latitude": 51.47777777777778,\n    "longitude": -0.00138888888
 # Slow services: the window uncovered on the start-up's schedule, well before any answer, and
 # still there when the answers have come.
 SLOW_CHECKS = [
-    "3500:420,24,439,976:3000",
-    "12000:420,24,439,976:3000",
+    "3500:414,23,451,976:3000",
+    "12000:414,23,451,976:3000",
 ]
 
 

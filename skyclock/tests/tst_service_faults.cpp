@@ -218,7 +218,10 @@ void TestServiceFaults::open(const sky::ServiceHosts &hosts)
             = QStringList { dir->filePath("location.json"), dir->filePath("user/location.json") };
     env.services = hosts;
     env.locale_name = QStringLiteral("en_GB");
-    env.now = [this] { return last_now = QDateTime::currentDateTime(); };
+    // A clock that stands at half past an hour: a row running across the turn of an hour would
+    // otherwise see the hourly lookup ask the faulty service a second time.
+    const QDateTime half_past(QDate::currentDate(), QTime(12, 30));
+    env.now = [this, half_past] { return last_now = half_past; };
     root = std::make_unique<QWidget>();
     app = new UTCApp(root.get(), env);
     app->start(); // the saved site loaded, as the program starts
