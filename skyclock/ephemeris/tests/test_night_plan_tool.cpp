@@ -1,10 +1,13 @@
 #include "ephemeris/night_chart.h"
+#include "reference_nights.h"
 #include "tests/run_tool.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -158,6 +161,75 @@ TEST(NightPlanTool, EachTimeInTheOffsetOfItsInstant)
         EXPECT_EQ(t.substr(11, 5), label({ "52.52", "13.405", c.date, c.offset }, c.label));
     }
     EXPECT_EQ(out["nights"][1]["date"], "2027-03-27");
+}
+
+// The instant a printed time "2028-03-26T05:41+02:00" names, in whole minutes since 1970Z, and
+// its offset.
+std::pair<long long, std::string> minute_of(const std::string &t)
+{
+    const long long days = velmora::sky::days_from_date(
+            { std::stoi(t.substr(0, 4)), std::stoi(t.substr(5, 2)), std::stoi(t.substr(8, 2)) });
+    const long long local
+            = days * 1440 + std::stoi(t.substr(11, 2)) * 60 + std::stoi(t.substr(14, 2));
+    const std::string offset = t.substr(16);
+    return { local - velmora::sky::test::offset_seconds(offset) / 60, offset };
+}
+
+std::string offset_text(int offset_s)
+{
+    const int minutes = std::abs(offset_s) / 60;
+    const auto two = [](int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); };
+    return (offset_s < 0 ? "-" : "+") + two(minutes / 60) + ':' + two(minutes % 60);
+}
+
+// A year of nights above the Arctic circle in the zone of the time-zone database, against the
+// other ephemeris's nights in the same zone (its summer time written out by the European rule):
+// every night's date, each event to the printed minute (dusk and dawn within one, sunset, sunrise
+// and the moon within two), each in the offset of its own instant across both changes, the
+// moon-free windows and the special nights.
+TEST(NightPlanTool, AYearInAZoneAgreesWithTheReferenceEphemeris)
+{
+    std::vector<velmora::sky::test::ReferenceNight> rows;
+    for (const auto &r : velmora::sky::test::read_reference_nights()) {
+        if (r.zone == "Europe/Oslo")
+            rows.push_back(r);
+    }
+    ASSERT_EQ(rows.size(), 366u);
+    const json out = plan_json({ "--nights", "366", "--from", "2028-01-01", "--tz", "Europe/Oslo",
+                                 "69.6492", "18.9553" });
+    ASSERT_EQ(out["nights"].size(), rows.size());
+    int changes = 0;
+    for (std::size_t n = 0; n < rows.size(); ++n) {
+        const auto &r = rows[n];
+        const json &night = out["nights"][n];
+        SCOPED_TRACE(r.line);
+        EXPECT_EQ(night["date"], r.line.substr(r.line.find("Europe/Oslo,") + 12, 10));
+        const auto expect_at = [&](const json &printed, double reference_s, long long tolerance) {
+            const long long instant = r.start_utc + static_cast<long long>(std::floor(reference_s));
+            const auto [minute, offset] = minute_of(printed);
+            EXPECT_LE(std::llabs(minute - instant / 60), tolerance) << printed;
+            EXPECT_EQ(offset, offset_text(r.offset_at(instant))) << printed;
+        };
+        for (int i = 0; i < velmora::sky::test::EVENT_COUNT; ++i) {
+            const char *key = velmora::sky::test::EVENT_NAMES[i];
+            SCOPED_TRACE(key);
+            ASSERT_EQ(night[key].is_null(), !r.events[i].has_value());
+            if (r.events[i]) {
+                const bool twilight = i > 0 && i < 7;
+                expect_at(night[key], *r.events[i], twilight ? 1 : 2);
+            }
+        }
+        ASSERT_EQ(night["moon_free"].size(), r.moon_free.size());
+        for (std::size_t w = 0; w < r.moon_free.size(); ++w) {
+            expect_at(night["moon_free"][w][0], r.moon_free[w].first, 2);
+            expect_at(night["moon_free"][w][1], r.moon_free[w].second, 2);
+        }
+        EXPECT_EQ(night["note"].is_null() ? std::string() : night["note"].get<std::string>(),
+                  r.note);
+        if (r.change_utc)
+            ++changes;
+    }
+    EXPECT_EQ(changes, 2);
 }
 
 TEST(NightPlanTool, TextAndCsvHaveALinePerNight)
