@@ -1,6 +1,7 @@
 // Prints reference nights as CSV from Astronomy Engine (npm: astronomy-engine), for the planner's
 // tests. Run it in a scratch folder outside the repository:
 //   npm install astronomy-engine && node reference_nights.js > reference_nights.csv
+// With a site's name (node reference_nights.js tromso) it prints that site's nights alone.
 // A night runs from local noon of its date to local noon of the next day. Each event is the first
 // of its kind in the night, in seconds after the night's start (start_utc, seconds since 1970Z);
 // empty when there is none. The definitions are the planner's:
@@ -133,7 +134,9 @@ function offsetText(min) {
 console.log('site,lat,lon,zone,date,start_utc,end_utc,off_start,off_end,change_utc,sunset,'
     + 'dusk_civil,dusk_nautical,dusk_astronomical,dawn_astronomical,dawn_nautical,dawn_civil,'
     + 'sunrise,moonrise,moonset,illumination,moon_free,note');
+const ONLY = process.argv[2];
 for (const [name, lat, lon, zone] of SITES) {
+    if (ONLY && name !== ONLY) continue;
     const observer = new A.Observer(lat, lon, 0);
     for (let i = 0; i < 366; ++i) {
         const day = new Date(Date.UTC(YEAR, 0, 1 + i));
