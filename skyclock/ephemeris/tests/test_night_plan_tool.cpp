@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -396,6 +398,107 @@ TEST(NightPlanTool, ChartShowsTheBandsWhereTheEventsAre)
         }
     }
     EXPECT_GE(moonrises, 30);
+}
+
+struct SvgRect
+{
+    QRectF rect;
+    QColor fill;
+};
+
+// The filled rectangles of an SVG in the order they are drawn, each with its group's fill.
+std::vector<SvgRect> svg_rects(const std::string &svg)
+{
+    std::vector<SvgRect> rects;
+    const std::regex tag("<(g|rect)\\b([^>]*)>");
+    const auto attribute = [](const std::string &attrs, const std::string &name) {
+        std::smatch m;
+        const std::regex pattern("(?:^|\\s)" + name + "=\"([^\"]*)\"");
+        return std::regex_search(attrs, m, pattern) ? m[1].str() : std::string();
+    };
+    QColor fill;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), tag); it != std::sregex_iterator();
+         ++it) {
+        const std::string attrs = (*it)[2];
+        if ((*it)[1] == "g") {
+            fill = QColor(QString::fromStdString(attribute(attrs, "fill")));
+            const std::string transform = attribute(attrs, "transform");
+            EXPECT_TRUE(transform.empty() || transform == "matrix(1,0,0,1,0,0)") << transform;
+            continue;
+        }
+        rects.push_back({ QRectF(std::stod(attribute(attrs, "x")), std::stod(attribute(attrs, "y")),
+                                 std::stod(attribute(attrs, "width")),
+                                 std::stod(attribute(attrs, "height"))),
+                          fill });
+    }
+    return rects;
+}
+
+// The SVG chart: every colour it names night-safe, and its rectangles paint each night's row as
+// the PNG of the same plan does, across a summer-time change.
+TEST(NightPlanTool, SvgChartIsNightSafeAndDrawsWhatThePngDraws)
+{
+    namespace chart = velmora::sky::chart;
+    char dir_template[] = "/tmp/night_chart.XXXXXX";
+    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    const std::string svg_path = std::string(dir_template) + "/plan.svg";
+    const std::string png_path = std::string(dir_template) + "/plan.png";
+    const int NIGHTS = 30;
+    for (const std::string &path : { svg_path, png_path }) {
+        const ToolRun run
+                = run_tool({ "--nights", std::to_string(NIGHTS), "--from", "2028-03-10", "--tz",
+                             "Europe/Oslo", "--chart", path, "69.6492", "18.9553" });
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    std::ifstream in(svg_path);
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const QImage png(QString::fromStdString(png_path));
+    std::remove(svg_path.c_str());
+    std::remove(png_path.c_str());
+    rmdir(dir_template);
+    ASSERT_EQ(svg.rfind("<?xml", 0), 0u);
+    ASSERT_NE(svg.find("<svg"), std::string::npos);
+    ASSERT_FALSE(png.isNull());
+
+    // Every colour: a fill, a stroke or any other paint, as #rrggbb or by name.
+    const std::regex paint("(?:fill|stroke|color|stop-color)=\"([^\"]*)\"");
+    int colours = 0;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), paint);
+         it != std::sregex_iterator(); ++it) {
+        const std::string value = (*it)[1];
+        if (value == "none")
+            continue;
+        const QColor c(QString::fromStdString(value));
+        ASSERT_TRUE(c.isValid()) << value;
+        ASSERT_TRUE(c.green() <= 80 && c.blue() <= 80) << value;
+        ++colours;
+    }
+    EXPECT_GE(colours, 100);
+    EXPECT_EQ(svg.find("rgb("), std::string::npos);
+    EXPECT_EQ(svg.find(" style="), std::string::npos);
+
+    const std::vector<SvgRect> rects = svg_rects(svg);
+    ASSERT_GE(rects.size(), std::size_t(NIGHTS) * 4);
+    const auto svg_colour = [&](int x, int y) {
+        QColor c;
+        for (const SvgRect &r : rects) {
+            if (r.rect.contains(x + 0.5, y + 0.5))
+                c = r.fill;
+        }
+        return c;
+    };
+    int moon = 0;
+    for (int i = 0; i < NIGHTS; ++i) {
+        SCOPED_TRACE(i);
+        const int top = chart::row_top(i);
+        for (const int y : { top, top + (chart::ROW_PX - 1) / 2 }) {
+            for (int x = chart::LEFT; x < chart::LEFT + 24 * chart::HOUR_PX; ++x) {
+                ASSERT_EQ(svg_colour(x, y), png.pixelColor(x, y)) << x << "," << y;
+                moon += png.pixelColor(x, y) == chart::moon_colour();
+            }
+        }
+    }
+    EXPECT_GT(moon, 1000);
 }
 
 TEST(NightPlanTool, RefusesAChartItCannotWrite)
