@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
+#if VELMORA_CHART_SVG
 #include <QSvgGenerator>
+#endif
 
 #include <cmath>
 
@@ -131,11 +133,16 @@ void draw_chart(QPainter &p, const std::vector<NightPlan> &nights)
 QString write_chart(const std::vector<NightPlan> &nights, const QString &path)
 {
     const QString error = "cannot write the chart to '" + path + "'";
+#if !VELMORA_CHART_SVG
+    if (path.endsWith(".svg"))
+        return "this build writes PNG charts only, not '" + path + "'";
+#endif
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return error;
     const QSize size = chart_size(nights.size());
     if (path.endsWith(".svg")) {
+#if VELMORA_CHART_SVG
         QSvgGenerator svg;
         svg.setOutputDevice(&file);
         svg.setSize(size);
@@ -143,6 +150,7 @@ QString write_chart(const std::vector<NightPlan> &nights, const QString &path)
         svg.setTitle("Darkness calendar");
         QPainter p(&svg);
         draw_chart(p, nights);
+#endif
     } else {
         QImage image(size, QImage::Format_RGB32);
         QPainter p(&image);

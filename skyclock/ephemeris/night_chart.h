@@ -55,8 +55,8 @@ constexpr int row_top(int index)
     return TOP + index * ROW_PX;
 }
 
-// Writes the chart of `nights` to `path`, an SVG when it ends in ".svg", else a PNG; an error
-// text, empty on success.
+// Writes the chart of `nights` to `path`, an SVG when it ends in ".svg" (in a build with Qt Svg),
+// else a PNG; an error text, empty on success.
 QString write_chart(const std::vector<NightPlan> &nights, const QString &path);
 
 } // namespace velmora::sky::chart

@@ -438,6 +438,9 @@ std::vector<SvgRect> svg_rects(const std::string &svg)
 // the PNG of the same plan does, across a summer-time change.
 TEST(NightPlanTool, SvgChartIsNightSafeAndDrawsWhatThePngDraws)
 {
+#if !VELMORA_CHART_SVG
+    GTEST_SKIP() << "built without Qt Svg";
+#endif
     namespace chart = velmora::sky::chart;
     char dir_template[] = "/tmp/night_chart.XXXXXX";
     ASSERT_NE(mkdtemp(dir_template), nullptr);
