@@ -4,7 +4,8 @@
 // "dec dip ti bh bx by bz time", each number in the shortest text that reads back as the same
 // double. DATE is a calendar date YYYY-MM-DD or a decimal year such as 2027.5; COF_FILE defaults
 // to Vornik/WMM.COF beside the executable. Exit status 0 on success, 2 with a one-line message on
-// standard error for bad arguments or a model that fails.
+// standard error for bad arguments or a model that fails. A date outside the model's five years
+// from its epoch gets a one-line warning on standard error, and its values all the same.
 
 #include "text/number_text.h"
 #include "vornik.h"
@@ -28,6 +29,7 @@ using velmora::magnetic::Vornik;
 namespace {
 
 constexpr const char *USAGE = "usage: wmm-point LAT LON ALT_FT DATE [COF_FILE]";
+constexpr double VALID_YEARS = 5.0; // a model holds from its epoch for this long
 
 int fail(const std::string &message)
 {
@@ -131,6 +133,16 @@ int main(int argc, char **argv)
     const std::optional<RetObj> field = model->field_at_year(lat, lon, alt_ft, year, &error);
     if (!field)
         return fail(error);
+
+    const double epoch = *model->epoch(); // a computation without an epoch fails above
+    if (!(year >= epoch && year <= epoch + VALID_YEARS)) {
+        const std::string name = model->model().empty() ? "the model" : model->model();
+        std::fprintf(stderr,
+                     "wmm-point: warning: %s lies outside %s's validity span %s to %s; the values "
+                     "are extrapolated\n",
+                     argv[4], name.c_str(), velmora::format_fixed(epoch, 1).c_str(),
+                     velmora::format_fixed(epoch + VALID_YEARS, 1).c_str());
+    }
 
     std::string line;
     for (double value : { field->dec, field->dip, field->ti, field->bh, field->bx, field->by,

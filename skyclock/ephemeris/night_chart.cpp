@@ -4,6 +4,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
+#if VELMORA_CHART_SVG
+#include <QSvgGenerator>
+#endif
 
 #include <cmath>
 
@@ -34,13 +37,17 @@ int column_of(const NightPlan &night, double utc_s)
     return LEFT + int(std::floor((utc_s - double(night.start_utc_s)) / 3600.0 * HOUR_PX));
 }
 
-QString write_chart(const std::vector<NightPlan> &nights, const QString &path)
+namespace {
+
+QSize chart_size(std::size_t nights)
 {
-    const int width = LEFT + 25 * HOUR_PX + RIGHT;
-    const int height = row_top(int(nights.size())) + LEGEND;
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QPainter p(&image);
+    return QSize(LEFT + 25 * HOUR_PX + RIGHT, row_top(int(nights)) + LEGEND);
+}
+
+// Paints the chart on a device of chart_size().
+void draw_chart(QPainter &p, const std::vector<NightPlan> &nights)
+{
+    p.fillRect(QRect(QPoint(0, 0), chart_size(nights.size())), Qt::black);
     QFont font = p.font();
     font.setPixelSize(11);
     p.setFont(font);
@@ -55,18 +62,29 @@ QString write_chart(const std::vector<NightPlan> &nights, const QString &path)
     for (std::size_t i = 0; i < nights.size(); ++i) {
         const NightPlan &n = nights[i];
         const int top = row_top(int(i));
-        // The sun's bands, column by column, from the altitude between its samples.
+        // The sun's bands, column by column from the altitude between its samples, a run of
+        // columns of one band as one rectangle.
         const double length = double(n.end_utc_s - n.start_utc_s);
-        for (int x = column_of(n, double(n.start_utc_s)); x < column_of(n, double(n.end_utc_s));
-             ++x) {
+        int run_from = column_of(n, double(n.start_utc_s));
+        const int end_column = column_of(n, double(n.end_utc_s));
+        QColor run_colour;
+        for (int x = run_from; x <= end_column; ++x) {
             const double t = (x - LEFT + 0.5) * 3600.0 / HOUR_PX;
-            if (t >= length || n.sun_altitudes.size() < 2)
+            QColor colour;
+            if (x < end_column && t < length && n.sun_altitudes.size() >= 2) {
+                const double k = t / NightPlan::SAMPLE_S;
+                const std::size_t j = std::min(std::size_t(k), n.sun_altitudes.size() - 2);
+                const double f = k - double(j);
+                colour = band_of(n.sun_altitudes[j] * (1 - f) + n.sun_altitudes[j + 1] * f);
+            }
+            if (colour == run_colour)
+                continue;
+            if (run_colour.isValid())
+                p.fillRect(run_from, top, x - run_from, ROW_PX - 1, run_colour);
+            run_from = x;
+            run_colour = colour;
+            if (!colour.isValid())
                 break;
-            const double k = t / NightPlan::SAMPLE_S;
-            const std::size_t j = std::min(std::size_t(k), n.sun_altitudes.size() - 2);
-            const double f = k - double(j);
-            const double altitude = n.sun_altitudes[j] * (1 - f) + n.sun_altitudes[j + 1] * f;
-            p.fillRect(x, top, 1, ROW_PX - 1, band_of(altitude));
         }
         // The moon's up-time over them, thicker the more of it is lit, always over the row's
         // middle line.
@@ -108,12 +126,40 @@ QString write_chart(const std::vector<NightPlan> &nights, const QString &path)
         p.drawText(QRect(x + 18, y - 2, 200, 16), Qt::AlignLeft | Qt::AlignVCenter, text);
         x += 26 + p.fontMetrics().horizontalAdvance(text);
     }
-    p.end();
+}
 
+} // namespace
+
+QString write_chart(const std::vector<NightPlan> &nights, const QString &path)
+{
+    const QString error = "cannot write the chart to '" + path + "'";
+#if !VELMORA_CHART_SVG
+    if (path.endsWith(".svg"))
+        return "this build writes PNG charts only, not '" + path + "'";
+#endif
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
-        return "cannot write the chart to '" + path + "'";
-    return {};
+    if (!file.open(QIODevice::WriteOnly))
+        return error;
+    const QSize size = chart_size(nights.size());
+    if (path.endsWith(".svg")) {
+#if VELMORA_CHART_SVG
+        QSvgGenerator svg;
+        svg.setOutputDevice(&file);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle("Darkness calendar");
+        QPainter p(&svg);
+        draw_chart(p, nights);
+#endif
+    } else {
+        QImage image(size, QImage::Format_RGB32);
+        QPainter p(&image);
+        draw_chart(p, nights);
+        p.end();
+        if (!image.save(&file, "PNG"))
+            return error;
+    }
+    return file.commit() ? QString() : error;
 }
 
 } // namespace velmora::sky::chart

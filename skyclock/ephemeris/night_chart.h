@@ -1,7 +1,8 @@
 #pragma once
 
 // The darkness calendar: one row a night, local noon to local noon across, in shades of red on
-// black (no colour with green or blue above 80), written as a PNG. Qt Gui, no display.
+// black (no colour with green or blue above 80), written as a PNG or an SVG. Qt Gui and Qt Svg,
+// no display.
 
 #include "night_plan.h"
 
@@ -54,7 +55,8 @@ constexpr int row_top(int index)
     return TOP + index * ROW_PX;
 }
 
-// Writes the chart of `nights` to `path`; an error text, empty on success.
+// Writes the chart of `nights` to `path`, an SVG when it ends in ".svg" (in a build with Qt Svg),
+// else a PNG; an error text, empty on success.
 QString write_chart(const std::vector<NightPlan> &nights, const QString &path);
 
 } // namespace velmora::sky::chart

@@ -111,9 +111,10 @@ std::optional<double> first(const Track &t, bool rising)
     return std::nullopt;
 }
 
-// A body's places every hour across a span, between them by four-point Lagrange interpolation:
-// within a hundredth of an arcsecond for the sun and the moon, at a tenth of the cost of their
-// series at every step of a search.
+// A body's places every six hours across a span, between them by four-point Lagrange
+// interpolation: within a tenth of an arcsecond of the moon's series (a twentieth of a second of
+// its rising) and a fiftieth of the sun's, for eight evaluations of each series a night instead
+// of one at every step of a search. The moon's series is nearly all of a plan's time.
 class Places
 {
 public:
@@ -150,7 +151,7 @@ public:
     }
 
 private:
-    static constexpr double NODE_S = 3600.0;
+    static constexpr double NODE_S = 6 * 3600.0;
     double _first;
     std::vector<Place> _nodes;
 };

@@ -24,7 +24,7 @@ using velmora::sky::ZoneOffset;
 
 constexpr const char *USAGE
         = "usage: sky-events --nights N [--from YYYY-MM-DD] (--tz ZONE | --utc-offset +HH:MM) "
-          "[--format text|csv|json] [--chart FILE.png] LAT LON";
+          "[--format text|csv|json] [--chart FILE.png|FILE.svg] LAT LON";
 
 int fail(const std::string &message)
 {
@@ -285,8 +285,10 @@ int run_night_plan(int argc, char **argv)
                 return fail("offset is not one +HH:MM or -HH:MM up to 14:00: " + quoted(value));
             fixed_offset_s = offset;
         } else if (arg == "--chart") {
-            if (chart || value.size() < 5 || value.substr(value.size() - 4) != ".png")
-                return fail("chart is not one file name ending in .png: " + quoted(value));
+            const std::string_view suffix
+                    = value.substr(std::max<std::size_t>(value.size(), 4) - 4);
+            if (chart || value.size() < 5 || (suffix != ".png" && suffix != ".svg"))
+                return fail("chart is not one file name ending in .png or .svg: " + quoted(value));
             chart = std::string(value);
         } else {
             if (value != "text" && value != "csv" && value != "json")

@@ -34,12 +34,12 @@ std::vector<double> numbers(const std::string &line)
     return values;
 }
 
-// The printed numbers read back as exactly the library's doubles.
+// The printed numbers read back as exactly the library's doubles; standard error holds `err`.
 void expect_line(const ToolRun &run, const Vornik &model, double lat, double lon, double alt_ft,
-                 double year)
+                 double year, const std::string &err = "")
 {
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, err);
     ASSERT_FALSE(run.out.empty());
     EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
     const auto field = model.field_at_year(lat, lon, alt_ft, year);
@@ -58,7 +58,9 @@ TEST(WmmPoint, PrintsTheFieldInFullPrecision)
     expect_line(run_tool({ "-80", "240", "328083.99", "2017-07-02", WMM2015 }), model, -80, 240,
                 FT_100KM, 2017 + 182 / 365.0);
     expect_line(run_tool({ "0", "120", "0", "2016-12-31", WMM2015 }), model, 0, 120, 0, 2017.0);
-    expect_line(run_tool({ "90", "45", "+100", "1990", WMM2015 }), model, 90, 45, 100, 1990);
+    expect_line(run_tool({ "90", "45", "+100", "1990", WMM2015 }), model, 90, 45, 100, 1990,
+                "wmm-point: warning: 1990 lies outside WMM-2015's validity span 2015.0 to 2020.0; "
+                "the values are extrapolated\n");
 
     // The reference point, as a user would read it.
     const ToolRun run = run_tool({ "80", "0", "0", "2015-01-01", WMM2015 });
@@ -71,6 +73,34 @@ TEST(WmmPoint, DefaultsToTheShippedModelBesideIt)
     const auto shipped = Vornik::load(SHIPPED_WMM);
     ASSERT_TRUE(shipped);
     expect_line(run_tool({ "45", "-75", "0", "2027.5" }), *shipped, 45, -75, 0, 2027.5);
+}
+
+// A date outside the model's five years from its epoch: a warning on standard error, and the
+// values all the same; the span's ends are inside it.
+TEST(WmmPoint, WarnsOutsideTheValiditySpan)
+{
+    const auto shipped = Vornik::load(SHIPPED_WMM);
+    ASSERT_TRUE(shipped);
+    struct Case
+    {
+        const char *date;
+        double year;
+        bool warns;
+    } const cases[] = {
+        { "2024-12-30", 2024 + 364 / 365.0, true },
+        { "2025-01-01", 2025.0, false },
+        { "2030.0", 2030.0, false },
+        { "2030-01-02", 2030 + 1 / 365.0, true },
+        { "2031.5", 2031.5, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.date);
+        const std::string warning = std::string("wmm-point: warning: ") + c.date
+                                    + " lies outside WMM-2025's validity span 2025.0 to 2030.0; "
+                                      "the values are extrapolated\n";
+        expect_line(run_tool({ "45", "-75", "0", c.date }), *shipped, 45, -75, 0, c.year,
+                    c.warns ? warning : "");
+    }
 }
 
 TEST(WmmPoint, BadArgumentsAndFailingModelsExitWithTwo)

@@ -1,11 +1,16 @@
 #include "ephemeris/night_chart.h"
+#include "reference_nights.h"
 #include "tests/run_tool.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -158,6 +163,75 @@ TEST(NightPlanTool, EachTimeInTheOffsetOfItsInstant)
         EXPECT_EQ(t.substr(11, 5), label({ "52.52", "13.405", c.date, c.offset }, c.label));
     }
     EXPECT_EQ(out["nights"][1]["date"], "2027-03-27");
+}
+
+// The instant a printed time "2028-03-26T05:41+02:00" names, in whole minutes since 1970Z, and
+// its offset.
+std::pair<long long, std::string> minute_of(const std::string &t)
+{
+    const long long days = velmora::sky::days_from_date(
+            { std::stoi(t.substr(0, 4)), std::stoi(t.substr(5, 2)), std::stoi(t.substr(8, 2)) });
+    const long long local
+            = days * 1440 + std::stoi(t.substr(11, 2)) * 60 + std::stoi(t.substr(14, 2));
+    const std::string offset = t.substr(16);
+    return { local - velmora::sky::test::offset_seconds(offset) / 60, offset };
+}
+
+std::string offset_text(int offset_s)
+{
+    const int minutes = std::abs(offset_s) / 60;
+    const auto two = [](int n) { return std::string(1, char('0' + n / 10)) + char('0' + n % 10); };
+    return (offset_s < 0 ? "-" : "+") + two(minutes / 60) + ':' + two(minutes % 60);
+}
+
+// A year of nights above the Arctic circle in the zone of the time-zone database, against the
+// other ephemeris's nights in the same zone (its summer time written out by the European rule):
+// every night's date, each event to the printed minute (dusk and dawn within one, sunset, sunrise
+// and the moon within two), each in the offset of its own instant across both changes, the
+// moon-free windows and the special nights.
+TEST(NightPlanTool, AYearInAZoneAgreesWithTheReferenceEphemeris)
+{
+    std::vector<velmora::sky::test::ReferenceNight> rows;
+    for (const auto &r : velmora::sky::test::read_reference_nights()) {
+        if (r.zone == "Europe/Oslo")
+            rows.push_back(r);
+    }
+    ASSERT_EQ(rows.size(), 366u);
+    const json out = plan_json({ "--nights", "366", "--from", "2028-01-01", "--tz", "Europe/Oslo",
+                                 "69.6492", "18.9553" });
+    ASSERT_EQ(out["nights"].size(), rows.size());
+    int changes = 0;
+    for (std::size_t n = 0; n < rows.size(); ++n) {
+        const auto &r = rows[n];
+        const json &night = out["nights"][n];
+        SCOPED_TRACE(r.line);
+        EXPECT_EQ(night["date"], r.line.substr(r.line.find("Europe/Oslo,") + 12, 10));
+        const auto expect_at = [&](const json &printed, double reference_s, long long tolerance) {
+            const long long instant = r.start_utc + static_cast<long long>(std::floor(reference_s));
+            const auto [minute, offset] = minute_of(printed);
+            EXPECT_LE(std::llabs(minute - instant / 60), tolerance) << printed;
+            EXPECT_EQ(offset, offset_text(r.offset_at(instant))) << printed;
+        };
+        for (int i = 0; i < velmora::sky::test::EVENT_COUNT; ++i) {
+            const char *key = velmora::sky::test::EVENT_NAMES[i];
+            SCOPED_TRACE(key);
+            ASSERT_EQ(night[key].is_null(), !r.events[i].has_value());
+            if (r.events[i]) {
+                const bool twilight = i > 0 && i < 7;
+                expect_at(night[key], *r.events[i], twilight ? 1 : 2);
+            }
+        }
+        ASSERT_EQ(night["moon_free"].size(), r.moon_free.size());
+        for (std::size_t w = 0; w < r.moon_free.size(); ++w) {
+            expect_at(night["moon_free"][w][0], r.moon_free[w].first, 2);
+            expect_at(night["moon_free"][w][1], r.moon_free[w].second, 2);
+        }
+        EXPECT_EQ(night["note"].is_null() ? std::string() : night["note"].get<std::string>(),
+                  r.note);
+        if (r.change_utc)
+            ++changes;
+    }
+    EXPECT_EQ(changes, 2);
 }
 
 TEST(NightPlanTool, TextAndCsvHaveALinePerNight)
@@ -324,6 +398,110 @@ TEST(NightPlanTool, ChartShowsTheBandsWhereTheEventsAre)
         }
     }
     EXPECT_GE(moonrises, 30);
+}
+
+struct SvgRect
+{
+    QRectF rect;
+    QColor fill;
+};
+
+// The filled rectangles of an SVG in the order they are drawn, each with its group's fill.
+std::vector<SvgRect> svg_rects(const std::string &svg)
+{
+    std::vector<SvgRect> rects;
+    const std::regex tag("<(g|rect)\\b([^>]*)>");
+    const auto attribute = [](const std::string &attrs, const std::string &name) {
+        std::smatch m;
+        const std::regex pattern("(?:^|\\s)" + name + "=\"([^\"]*)\"");
+        return std::regex_search(attrs, m, pattern) ? m[1].str() : std::string();
+    };
+    QColor fill;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), tag); it != std::sregex_iterator();
+         ++it) {
+        const std::string attrs = (*it)[2];
+        if ((*it)[1] == "g") {
+            fill = QColor(QString::fromStdString(attribute(attrs, "fill")));
+            const std::string transform = attribute(attrs, "transform");
+            EXPECT_TRUE(transform.empty() || transform == "matrix(1,0,0,1,0,0)") << transform;
+            continue;
+        }
+        rects.push_back({ QRectF(std::stod(attribute(attrs, "x")), std::stod(attribute(attrs, "y")),
+                                 std::stod(attribute(attrs, "width")),
+                                 std::stod(attribute(attrs, "height"))),
+                          fill });
+    }
+    return rects;
+}
+
+// The SVG chart: every colour it names night-safe, and its rectangles paint each night's row as
+// the PNG of the same plan does, across a summer-time change.
+TEST(NightPlanTool, SvgChartIsNightSafeAndDrawsWhatThePngDraws)
+{
+#if !VELMORA_CHART_SVG
+    GTEST_SKIP() << "built without Qt Svg";
+#endif
+    namespace chart = velmora::sky::chart;
+    char dir_template[] = "/tmp/night_chart.XXXXXX";
+    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    const std::string svg_path = std::string(dir_template) + "/plan.svg";
+    const std::string png_path = std::string(dir_template) + "/plan.png";
+    const int NIGHTS = 30;
+    for (const std::string &path : { svg_path, png_path }) {
+        const ToolRun run
+                = run_tool({ "--nights", std::to_string(NIGHTS), "--from", "2028-03-10", "--tz",
+                             "Europe/Oslo", "--chart", path, "69.6492", "18.9553" });
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    std::ifstream in(svg_path);
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const QImage png(QString::fromStdString(png_path));
+    std::remove(svg_path.c_str());
+    std::remove(png_path.c_str());
+    rmdir(dir_template);
+    ASSERT_EQ(svg.rfind("<?xml", 0), 0u);
+    ASSERT_NE(svg.find("<svg"), std::string::npos);
+    ASSERT_FALSE(png.isNull());
+
+    // Every colour: a fill, a stroke or any other paint, as #rrggbb or by name.
+    const std::regex paint("(?:fill|stroke|color|stop-color)=\"([^\"]*)\"");
+    int colours = 0;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), paint);
+         it != std::sregex_iterator(); ++it) {
+        const std::string value = (*it)[1];
+        if (value == "none")
+            continue;
+        const QColor c(QString::fromStdString(value));
+        ASSERT_TRUE(c.isValid()) << value;
+        ASSERT_TRUE(c.green() <= 80 && c.blue() <= 80) << value;
+        ++colours;
+    }
+    EXPECT_GE(colours, 100);
+    EXPECT_EQ(svg.find("rgb("), std::string::npos);
+    EXPECT_EQ(svg.find(" style="), std::string::npos);
+
+    const std::vector<SvgRect> rects = svg_rects(svg);
+    ASSERT_GE(rects.size(), std::size_t(NIGHTS) * 4);
+    const auto svg_colour = [&](int x, int y) {
+        QColor c;
+        for (const SvgRect &r : rects) {
+            if (r.rect.contains(x + 0.5, y + 0.5))
+                c = r.fill;
+        }
+        return c;
+    };
+    int moon = 0;
+    for (int i = 0; i < NIGHTS; ++i) {
+        SCOPED_TRACE(i);
+        const int top = chart::row_top(i);
+        for (const int y : { top, top + (chart::ROW_PX - 1) / 2 }) {
+            for (int x = chart::LEFT; x < chart::LEFT + 24 * chart::HOUR_PX; ++x) {
+                ASSERT_EQ(svg_colour(x, y), png.pixelColor(x, y)) << x << "," << y;
+                moon += png.pixelColor(x, y) == chart::moon_colour();
+            }
+        }
+    }
+    EXPECT_GT(moon, 1000);
 }
 
 TEST(NightPlanTool, RefusesAChartItCannotWrite)
