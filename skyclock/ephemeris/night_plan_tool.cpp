@@ -3,23 +3,25 @@
 #include "night_chart.h"
 #include "night_plan.h"
 #include "text/number_text.h"
+#include "tool_args.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QTimeZone>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 namespace {
 
 using velmora::sky::LocalDate;
 using velmora::sky::NightPlan;
+using velmora::sky::read_date;
+using velmora::sky::read_digits;
+using velmora::sky::read_offset;
 using velmora::sky::ZoneOffset;
 
 constexpr const char *USAGE
@@ -35,42 +37,6 @@ int fail(const std::string &message)
 std::string quoted(std::string_view text)
 {
     return "'" + std::string(text) + "'";
-}
-
-bool read_digits(std::string_view text, int &value)
-{
-    if (text.empty() || text.size() > 9)
-        return false;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && ptr == text.data() + text.size();
-}
-
-bool read_date(std::string_view text, LocalDate &date)
-{
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-'
-        || !read_digits(text.substr(0, 4), date.year) || !read_digits(text.substr(5, 2), date.month)
-        || !read_digits(text.substr(8, 2), date.day) || date.year < 1 || date.year > 9998
-        || date.month < 1 || date.month > 12 || date.day < 1)
-        return false;
-    const LocalDate back = velmora::sky::date_from_days(velmora::sky::days_from_date(date));
-    return back.day == date.day && back.month == date.month;
-}
-
-// +HH:MM or -HH:MM, at most 14 hours either way.
-bool read_offset(std::string_view text, int &offset_s)
-{
-    int hours = 0;
-    int minutes = 0;
-    if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || text[3] != ':'
-        || !read_digits(text.substr(1, 2), hours) || !read_digits(text.substr(4, 2), minutes)
-        || minutes > 59 || hours * 60 + minutes > 14 * 60)
-        return false;
-    offset_s = (hours * 3600 + minutes * 60) * (text[0] == '-' ? -1 : 1);
-    return true;
 }
 
 std::string two(long long v)
@@ -270,7 +236,7 @@ int run_night_plan(int argc, char **argv)
             nights = n;
         } else if (arg == "--from") {
             LocalDate d {};
-            if (from || !read_date(value, d))
+            if (from || !read_date(value, d) || d.year > 9998)
                 return fail("from is not a calendar date YYYY-MM-DD (once): " + quoted(value));
             from = d;
         } else if (arg == "--tz") {

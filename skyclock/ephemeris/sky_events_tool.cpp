@@ -14,14 +14,16 @@
 #include "night_plan_tool.h"
 #include "sky_events.h"
 #include "text/number_text.h"
+#include "tool_args.h"
 
-#include <charconv>
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 namespace {
+
+using velmora::sky::read_date;
+using velmora::sky::read_offset;
 
 constexpr const char *USAGE = "usage: sky-events LAT LON YYYY-MM-DD UTC_OFFSET";
 
@@ -29,44 +31,6 @@ int fail(const std::string &message)
 {
     std::fprintf(stderr, "sky-events: %s\n", message.c_str());
     return 2;
-}
-
-bool read_digits(std::string_view text, int &value)
-{
-    if (text.empty())
-        return false;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && ptr == text.data() + text.size();
-}
-
-// A Gregorian calendar date from 0001-01-01 to 9999-12-31.
-bool read_date(std::string_view text, velmora::sky::LocalDate &date)
-{
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-'
-        || !read_digits(text.substr(0, 4), date.year) || !read_digits(text.substr(5, 2), date.month)
-        || !read_digits(text.substr(8, 2), date.day))
-        return false;
-    static const int DAYS[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
-    const bool leap = (date.year % 4 == 0 && date.year % 100 != 0) || date.year % 400 == 0;
-    return date.year >= 1 && date.month >= 1 && date.month <= 12 && date.day >= 1
-           && date.day <= DAYS[date.month - 1] + (date.month == 2 && leap ? 1 : 0);
-}
-
-// +HH:MM or -HH:MM, at most 14 hours either way, as real zones are.
-bool read_offset(std::string_view text, int &offset_s)
-{
-    int hours = 0;
-    int minutes = 0;
-    if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || text[3] != ':'
-        || !read_digits(text.substr(1, 2), hours) || !read_digits(text.substr(4, 2), minutes)
-        || minutes > 59 || hours * 60 + minutes > 14 * 60)
-        return false;
-    offset_s = (hours * 3600 + minutes * 60) * (text[0] == '-' ? -1 : 1);
-    return true;
 }
 
 std::string quoted(const char *text)
