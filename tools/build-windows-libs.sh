@@ -45,11 +45,12 @@ TOOLCHAIN_FILE=$SCRIPT_DIR/../cmake/mingw-w64-x86_64.cmake
 # --- the recipes ---------------------------------------------------------------------------
 QT_SRC=qtbase-opensource-src
 QT_VERSION=$(pkg_version qtbase5-dev)
-# Only the modules the programs use (Core, Gui, Widgets, Network, Test) and the plugins they load.
+# Only the modules the programs use (Core, Concurrent, Gui, Widgets, Network, Test) and the plugins
+# they load.
 QT_FLAGS=(-opensource -confirm-license -release -shared -platform linux-g++ -xplatform win32-g++
     -no-opengl -no-icu -no-dbus -no-ssl -no-feature-tabletevent
     -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre
-    -no-feature-sql -no-feature-xml -no-feature-concurrent -no-feature-direct2d
+    -no-feature-sql -no-feature-xml -no-feature-direct2d
     -nomake examples -nomake tests -no-compile-examples)
 
 CURL_SRC=curl

@@ -87,6 +87,15 @@ def prepare(program, folder):
             json.dump(services, f, indent=4)
 
 
+def set_dpi(wine, dpi):
+    """Sets the prefix's desktop to `dpi` dots per inch for the Wine processes started next."""
+    for key in (r"HKCU\Control Panel\Desktop", r"HKCC\Software\Fonts"):
+        subprocess.run([wine, "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+                        str(dpi), "/f"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       check=True)
+    subprocess.run([shutil.which("wineserver") or "/usr/lib/wine/wineserver", "-w"])
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--build", required=True)
@@ -95,9 +104,13 @@ def main():
     ap.add_argument("--source", required=True)
     ap.add_argument("--out", default="")
     ap.add_argument("--only", default="")
+    ap.add_argument("--dpi", type=int, default=96,
+                    help="the desktop's dots per inch (192: 200 %%, the windows twice the size)")
     a = ap.parse_args()
+    scale = a.dpi / 96.0
+    set_dpi(a.wine, a.dpi)
     film_run = os.path.join(a.source, "night_kit", "tests", "film", "film_run.py")
-    out = a.out or os.path.join(a.build, "film-wine")
+    out = a.out or os.path.join(a.build, "film-wine-%d" % a.dpi)
     wineserver = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
     failed = []
     for program, plan in PLANS.items():
@@ -116,13 +129,17 @@ def main():
                        "--exit-timeout", "0", "--grace", "20000",
                        "--out", os.path.join(out, program)]
             command += ["--at=%d:%s" % step for step in plan["at"]]
-            command += ["--expect=%d:%s:%d%s" % (ms, SCREEN, low, "" if high is None else
-                                                 ":%d" % high)
+            # Red pixels grow with the area: four times as many at 200 %.
+            area = scale * scale
+            command += ["--expect=%d:%s:%d%s" % (ms, SCREEN, low * area, "" if high is None else
+                                                 ":%d" % (high * area))
                         for ms, low, high in plan["expect"]]
-            print("== %s under Wine" % program, flush=True)
+            print("== %s under Wine at %d dpi" % (program, a.dpi), flush=True)
             if subprocess.run(command, cwd=tmp).returncode != 0:
                 failed.append(program)
     subprocess.run([wineserver, "-k"], stderr=subprocess.DEVNULL)
+    if a.dpi != 96:
+        set_dpi(a.wine, 96)
     if failed:
         print("filmed under Wine: FAILED for " + ", ".join(failed))
         return 1

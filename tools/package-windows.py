@@ -42,6 +42,23 @@ def needed(binaries, search):
     return found
 
 
+def write_uninstall_list(stage, path):
+    """The installer's uninstall steps: every file it installs, then each folder it made,
+    deepest first, removed only when empty, so that a user's own files in a program folder (its
+    settings, beside a per-user install) stay."""
+    files, folders = [], []
+    for root, dirs, names in os.walk(stage):
+        rel = os.path.relpath(root, stage)
+        if rel != ".":
+            folders.append(rel)
+        files += [os.path.normpath(os.path.join(rel, n)) for n in names]
+    with open(path, "w") as f:
+        for rel in sorted(files):
+            f.write('Delete "$INSTDIR\\%s"\n' % rel.replace("/", "\\"))
+        for rel in sorted(folders, key=lambda d: -d.count(os.sep)):
+            f.write('RMDir "$INSTDIR\\%s"\n' % rel.replace("/", "\\"))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--build", required=True)
@@ -71,6 +88,7 @@ def main():
             if f.lower().endswith(".exe"):
                 subprocess.run(["x86_64-w64-mingw32-strip", "--strip-debug",
                                 os.path.join(root, f)], check=True)
+    write_uninstall_list(stage, os.path.join(a.out, name + "-uninstall.nsh"))
     archive = os.path.join(a.out, name + ".zip")
     with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as z:
         for root, _, files in os.walk(stage):

@@ -6,12 +6,12 @@
 #
 #   tools/test-windows.sh            the whole stage (the native build in build/ must exist, as
 #                                    tools/test.sh leaves it; missing tools are built there)
-#   VELMORA_WIN_STEPS="build logic"  only some steps: libs build logic tools film package
+#   VELMORA_WIN_STEPS="build logic"  only some steps: build logic tools desktop film package
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 jobs=$(nproc 2>/dev/null || echo 2)
-STEPS=" ${VELMORA_WIN_STEPS:-libs build logic tools film package} "
+STEPS=" ${VELMORA_WIN_STEPS:-build logic tools desktop film package} "
 step() { [[ "$STEPS" == *" $1 "* ]]; }
 stamp=$SECONDS
 timing() { echo "test-windows: $1 took $((SECONDS - stamp)) s" >&2; stamp=$SECONDS; }
@@ -82,10 +82,18 @@ if step tools; then
     timing "tool comparison"
 fi
 
-# --- the four programs filmed under Wine -------------------------------------------------------
+# --- the Windows paths on a Windows desktop, at 100 % and 200 % --------------------------------
+if step desktop; then
+    python3 tools/test_windows_desktop.py --build "$BUILD" --wine "$ROOT/tools/wine-run.sh"
+    timing "Windows desktop under Wine"
+fi
+
+# --- the four programs filmed under Wine, at 100 % and at 200 % --------------------------------
 if step film; then
-    python3 tools/film_windows.py --build "$BUILD" --film "$ROOT/build/bin/night_film" \
-        --wine "$ROOT/tools/wine-run.sh" --source "$ROOT"
+    for dpi in 96 192; do
+        python3 tools/film_windows.py --build "$BUILD" --film "$ROOT/build/bin/night_film" \
+            --wine "$ROOT/tools/wine-run.sh" --source "$ROOT" --dpi $dpi
+    done
     timing "filmed runs under Wine"
 fi
 

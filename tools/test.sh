@@ -1,25 +1,36 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once in a normal build, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer; then the fuzz targets over their corpora. Needs no display: widget
-# tests use Qt's offscreen platform and the end-to-end tests start their own Xvfb.
+# UndefinedBehaviorSanitizer; then the fuzz targets over their corpora, the Debian package, and the
+# Windows build under Wine. Needs no display: widget tests use Qt's offscreen platform and the
+# end-to-end tests start their own Xvfb. Each stage says how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/bootstrap.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# Every build goes through ccache, kept in the same cache folder as the Windows libraries, so that a
+# machine that keeps that folder rebuilds only what changed. Paths are taken relative to the clone,
+# so a clone elsewhere finds the same entries.
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/velmora
+export CCACHE_DIR=${CCACHE_DIR:-$cache/ccache} CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
+export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+stage_start=$SECONDS
+stage() { echo "test: $1 took $((SECONDS - stage_start)) s" >&2; stage_start=$SECONDS; }
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
     -DVELMORA_REQUIRE_CROSS_CHECK=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+stage "the normal build and its tests"
 
 # The sanitizer run skips the checks that do not run project code (formatting, cross compile) and
-# the gallery's films, whose kit windows the programs' own filmed runs also show; this keeps the
-# whole command within 15 minutes on two cores.
+# the gallery's films, whose kit windows the programs' own filmed runs also show.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_WERROR=ON \
     >/dev/null
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE 'format|cross' \
     -E '^night_gallery_film_'
+stage "the sanitizer build and its tests"
 
 # The fuzz targets, built with clang, each run once over its corpus in fuzz/corpus/ (seconds):
 # the inputs that once crashed a reader stay fixed. tools/fuzz.sh runs a target for longer.
@@ -27,6 +38,7 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
     -DVELMORA_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$jobs" --target fuzz_targets
 ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz
+stage "the fuzz targets"
 
 # The Debian package: built by tools/package.sh in build-deb/ (only what it holds, with Debian's
 # hardening flags), checked by desktop-file-validate, appstreamcli and lintian, installed into a
@@ -35,3 +47,11 @@ ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz
 deb=$(./tools/package.sh build-deb | tail -n 1)
 cmake --build build-deb --target night_film >/dev/null
 python3 tools/test_package.py --deb "$deb" --film build-deb/bin/night_film
+stage "the Debian package"
+
+# Windows: the libraries from Debian's source packages (once; then from the cache), everything
+# cross-built with warnings as errors, the logic tests, the tools against the Linux build's, the
+# Windows paths at 100 % and 200 %, each program filmed, the zip and the installer, all under Wine
+# (tools/test-windows.sh).
+./tools/test-windows.sh
+stage "the Windows stage"

@@ -1,22 +1,28 @@
 #!/usr/bin/env python3
-"""Tests the Windows zip and installer under Wine in a clean prefix, with nothing on Wine's path
-(WINEPATH unset, no Qt plugin path), so that every DLL a program needs must come with it:
+"""Tests the Windows zip and installer under Wine in a clean prefix of an ordinary user (nobody
+when the test runs as root), with nothing on Wine's path (no WINEPATH, no Qt plugin path), so that
+every DLL a program needs must come with it:
 
-- the zip unpacked to C:\\velmora: each program started from its folder on a private Xvfb with
-  openbox, its window seen, closed with Alt+F4, exit status 0;
+- the zip unpacked by the user to C:\\velmora: each program started from its folder on a private
+  Xvfb with openbox, its window seen, closed with Alt+F4, exit status 0; redpane's settings,
+  written at its first start, beside it (a portable folder the user can write);
 - the installer run silently (/S) for the current user and for all users: the Start-menu entries
-  made, each installed program started and closed the same way, then the uninstaller run
-  silently: nothing left in the prefix but the user's own files (the programs' settings under
-  %APPDATA%) and NSIS's own copy of the uninstaller in %TEMP%, which Windows deletes at the next
+  made, each installed program started and closed the same way. The all-users folder is made
+  unwritable for the user, as Windows keeps Program Files: there skyclock's site, typed and saved
+  by keyboard, and redpane's settings land in the user's %APPDATA%\\velmora\\<program>\\, with
+  Windows line ends. Then the uninstaller run silently: nothing left in the prefix but the user's
+  own files and NSIS's own copy of the uninstaller in %TEMP%, which Windows deletes at the next
   start.
 
 usage: test_windows_package.py --zip Z --setup S --wine tools/wine-run.sh --prefix DIR
 """
 import argparse
 import os
+import shlex
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import zipfile
 
@@ -26,6 +32,64 @@ from xtools import display_env, start_openbox, start_xvfb, stop, visible_windows
 
 PROGRAMS = ["skyclock", "trailstop", "redpane", "exposcope"]
 WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
+NOBODY = 65534
+# The files the programs keep for the user.
+USER_FILES = {"skyclock": "location.json", "redpane": "zell_night_vision.json"}
+
+
+class User:
+    """Runs Wine as an ordinary user with a prefix and a home of its own: nobody when the test
+    runs as root (whose writes no folder refuses), else the user running it."""
+
+    def __init__(self, prefix, wine, display):
+        self.as_root = os.geteuid() == 0
+        self.prefix = prefix
+        self.home = prefix + "-home"
+        for path in (prefix, self.home):
+            shutil.rmtree(path, ignore_errors=True)
+            os.makedirs(path)
+            if self.as_root:
+                os.chown(path, NOBODY, NOBODY)
+        self.name = "nobody" if self.as_root else os.environ.get("USER", "user")
+        self.launcher = self.home + ".as-user"
+        drop = ("setpriv --reuid=%d --regid=%d --clear-groups" % (NOBODY, NOBODY)
+                if self.as_root else "")
+        env = {"HOME": self.home, "PATH": "/usr/bin:/bin", "WINEPREFIX": prefix,
+               "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=", "LC_ALL": "C.UTF-8",
+               "DISPLAY": display, "WINE_RUN": os.path.abspath(wine), "WINESERVER": WINESERVER}
+        with open(self.launcher, "w") as f:
+            f.write("#!/bin/sh\n# Runs its arguments as the test's Windows user.\n"
+                    "cd %s || exit 1\nexec %s env -i %s \"$@\"\n"
+                    % (shlex.quote(self.home), drop,
+                       " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in env.items())))
+        os.chmod(self.launcher, 0o755)
+        self.wine_run = os.path.abspath(wine)
+
+    def wine(self, *args, **kw):
+        return subprocess.run([self.launcher, self.wine_run] + list(args), **kw)
+
+    def popen_wine(self, *args, **kw):
+        return subprocess.Popen([self.launcher, self.wine_run] + list(args), **kw)
+
+    def server(self, flag):
+        subprocess.run([self.launcher, WINESERVER, flag], stderr=subprocess.DEVNULL)
+
+    def give(self, path):
+        """Hands a folder to the user, as if the user had made it."""
+        if self.as_root:
+            subprocess.run(["chown", "-R", "%d:%d" % (NOBODY, NOBODY), path], check=True)
+
+    def take(self, path):
+        """Makes a folder the user's programs cannot write, as Windows keeps Program Files.
+        Returns False where this user cannot be refused (not root: the mode bits do it)."""
+        if self.as_root:
+            subprocess.run(["chown", "-R", "0:0", path], check=True)
+        subprocess.run(["chmod", "-R", "a-w", path], check=True)
+        return True
+
+    def appdata(self, program):
+        return os.path.join(self.prefix, "drive_c", "users", self.name, "AppData", "Roaming",
+                            "velmora", program)
 
 
 def tree(root):
@@ -33,15 +97,30 @@ def tree(root):
             for d, _, files in os.walk(root) for f in files}
 
 
-def wine(env, *args, **kw):
-    return subprocess.run([env["VELMORA_WINE_RUN"]] + list(args), env=env, **kw)
+def xdo(env, *args):
+    subprocess.run(["xdotool"] + list(args), env=env, stderr=subprocess.DEVNULL)
 
 
-def start_and_close(env, exe_unix, name):
-    """Starts the program from its folder, waits for its window, closes it with Alt+F4."""
-    proc = subprocess.Popen([env["VELMORA_WINE_RUN"], exe_unix], env=env,
-                            cwd=os.path.dirname(exe_unix), stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
+def save_site_by_keyboard(env, window):
+    """Types a site into skyclock's eight fields from its first one (where the keyboard starts)
+    and presses Save Location, five Tabs on."""
+    xdo(env, "windowactivate", "--sync", window)
+    time.sleep(0.5)
+    for text in ("51", "28", "40", "N", "0", "0", "5", "W"):
+        xdo(env, "key", "ctrl+a")
+        xdo(env, "type", "--delay", "30", text)
+        xdo(env, "key", "Tab")
+    for _ in range(4):
+        xdo(env, "key", "Tab")
+    xdo(env, "key", "space")
+    time.sleep(1.5)
+
+
+def start_and_close(user, env, exe_unix, name, action=None):
+    """Starts the program from its folder, waits for its window, runs `action` on it, closes it
+    with Alt+F4 (redpane: Escape)."""
+    proc = user.popen_wine(exe_unix, cwd=os.path.dirname(exe_unix), stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
     try:
         deadline = time.monotonic() + 60
         windows = []
@@ -51,13 +130,14 @@ def start_and_close(env, exe_unix, name):
         if not windows:
             return "%s: no window (exit status %s)" % (name, proc.poll())
         time.sleep(3)  # past the start-up veil and splash
+        if action:
+            action(env, visible_windows(env, "--class", name + ".exe")[-1])
         for _ in range(5):
             ids = visible_windows(env, "--class", name + ".exe")
             if not ids or proc.poll() is not None:
                 break
             key = "Escape" if name == "redpane" else "alt+F4"
-            subprocess.run(["xdotool", "windowactivate", "--sync", ids[-1], "key", key],
-                           env=env, stderr=subprocess.DEVNULL)
+            xdo(env, "windowactivate", "--sync", ids[-1], "key", key)
             try:
                 proc.wait(timeout=10)
             except subprocess.TimeoutExpired:
@@ -72,6 +152,19 @@ def start_and_close(env, exe_unix, name):
             proc.kill()
 
 
+def check_user_file(path, holds, failures, what):
+    """The file is there, holds `holds`, and ends its lines as Windows does."""
+    if not os.path.isfile(path):
+        failures.append("%s: no %s" % (what, path))
+        return
+    data = open(path, "rb").read()
+    lone_lf = data.replace(b"\r\n", b"").count(b"\n")
+    ok = holds.encode() in data and b"\r\n" in data and lone_lf == 0
+    print("%s: %s %s" % (what, os.path.basename(path), "with CR LF" if ok else "WRONG"))
+    if not ok:
+        failures.append("%s: %s holds %r" % (what, path, data[:200]))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--zip", required=True)
@@ -80,38 +173,43 @@ def main():
     ap.add_argument("--prefix", required=True)
     a = ap.parse_args()
     prefix = os.path.abspath(a.prefix)
-    shutil.rmtree(prefix, ignore_errors=True)
     xvfb, display = start_xvfb("1280x800")
     env = display_env(display)
-    for var in ("WINEPATH", "QT_PLUGIN_PATH", "QT_QPA_PLATFORM"):
-        env.pop(var, None)
-    env.update(WINEPREFIX=prefix, VELMORA_WINE_RUN=os.path.abspath(a.wine))
+    user = User(prefix, a.wine, display)
     helpers = [xvfb]
     failures = []
+    setup = os.path.abspath(a.setup)
+    work = tempfile.mkdtemp(prefix="velmora-setup-")
     try:
+        # The user runs the installer from a folder of the user's own.
+        shutil.copy(setup, work)
+        setup = os.path.join(work, os.path.basename(setup))
+        user.give(work)
         helpers.append(start_openbox(env))
-        wine(env, "wineboot", "-i", stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run([WINESERVER, "-w"], env=env)
+        user.wine("wineboot", "-i", stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        user.server("-w")
         drive = os.path.join(prefix, "drive_c")
-        clean = tree(drive)
 
-        # The zip.
+        # The zip, unpacked by the user.
         target = os.path.join(drive, "velmora")
         with zipfile.ZipFile(a.zip) as z:
             z.extractall(target)
+        user.give(target)
         top = os.path.join(target, os.path.splitext(os.path.basename(a.zip))[0])
         for name in PROGRAMS:
-            failure = start_and_close(env, os.path.join(top, name, name + ".exe"), name)
+            failure = start_and_close(user, env, os.path.join(top, name, name + ".exe"), name)
             print("zip: %s %s" % (name, failure or "started and closed"), flush=True)
             if failure:
                 failures.append("zip: " + failure)
+        check_user_file(os.path.join(top, "redpane", USER_FILES["redpane"]), '"contrast"',
+                        failures, "zip: redpane's settings beside it")
         shutil.rmtree(target)
 
         # The installer, per user and for all users.
         for mode, folder in (("/CurrentUser", None), ("/AllUsers", "Program Files/velmora")):
             before = tree(drive)
-            wine(env, os.path.abspath(a.setup), "/S", mode)
-            subprocess.run([WINESERVER, "-w"], env=env)
+            user.wine(setup, "/S", mode)
+            user.server("-w")
             added = tree(drive) - before
             links = sorted(f for f in added if f.endswith(".lnk"))
             exes = {os.path.basename(f)[:-4]: f for f in added
@@ -123,26 +221,35 @@ def main():
                                                                          len(exes)))
             if folder and not any(f.startswith(folder) for f in added):
                 failures.append("installer %s: nothing in %s" % (mode, folder))
+            locked = folder and user.take(os.path.join(drive, folder))
             for name, exe in sorted(exes.items()):
-                failure = start_and_close(env, os.path.join(drive, exe), name)
+                action = save_site_by_keyboard if locked and name == "skyclock" else None
+                failure = start_and_close(user, env, os.path.join(drive, exe), name, action)
                 print("installed %s: %s %s" % (mode, name, failure or "started and closed"),
                       flush=True)
                 if failure:
                     failures.append("installed: " + failure)
+            if locked:
+                what = "installed %s, folder not writable" % mode
+                check_user_file(os.path.join(user.appdata("skyclock"), USER_FILES["skyclock"]),
+                                '"latitude": 51.4777', failures, what + ": skyclock's site in %APPDATA%")
+                check_user_file(os.path.join(user.appdata("redpane"), USER_FILES["redpane"]),
+                                '"contrast"', failures, what + ": redpane's settings in %APPDATA%")
+                user.give(os.path.join(drive, folder))  # an administrator uninstalls
             uninstaller = [f for f in added if f.endswith("uninstall.exe")]
             if uninstaller:
-                wine(env, os.path.join(drive, uninstaller[0]), "/S", mode)
-                subprocess.run([WINESERVER, "-w"], env=env)
+                user.wine(os.path.join(drive, uninstaller[0]), "/S", mode)
+                user.server("-w")
                 time.sleep(2)
             left = {f for f in tree(drive) - before
-                    if not f.startswith("users/") or
-                    ("/AppData/Roaming/velmora/" not in f and "/Temp/" not in f)}
+                    if os.path.basename(f) not in USER_FILES.values()
+                    and "/Temp/" not in f}
             if left:
                 failures.append("uninstall %s left %s" % (mode, sorted(left)[:10]))
-        del clean
     finally:
-        subprocess.run([WINESERVER, "-k"], env=env, stderr=subprocess.DEVNULL)
+        user.server("-k")
         stop(helpers)
+        shutil.rmtree(work, ignore_errors=True)
     for f in failures:
         print("FAIL: " + f)
     print("package: " + ("FAILED" if failures else "zip and installer work"))

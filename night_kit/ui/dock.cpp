@@ -336,11 +336,36 @@ QWidget *make_bar(QWidget *main, const DockOptions &options, const QString &titl
 
 } // namespace
 
+namespace {
+
+// user32 answers in the screen's own pixels; Qt places windows in device-independent ones, which
+// differ where the desktop is scaled (at 200 % one is two across). Screens keep their origin.
+QRect from_native(const QRect &native, const QWidget *win)
+{
+    QScreen *screen = screen_of(win);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const qreal scale = screen ? screen->devicePixelRatio() : 1.0;
+    if (scale == 1.0)
+        return native;
+    const QPoint origin = screen->geometry().topLeft();
+    const QPoint top_left = origin + (native.topLeft() - origin) / scale;
+    const QPoint bottom_right = origin + (native.topLeft() + QPoint(native.width(), native.height())
+                                          - origin) / scale;
+    return QRect(top_left, bottom_right - QPoint(1, 1));
+}
+
+} // namespace
+
 winmgr::WorkArea _work_area(const QWidget *win)
 {
     if (winmgr::is_windows()) {
-        if (const auto area = winmgr::work_area())
-            return *area;
+        if (const auto area = winmgr::work_area()) {
+            const QRect r = from_native(QRect(QPoint(area->left, area->top),
+                                              QPoint(area->right - 1, area->bottom - 1)),
+                                        win);
+            return { r.left(), r.top(), r.left() + r.width(), r.top() + r.height() };
+        }
     }
     QScreen *screen = screen_of(win);
     if (!screen)
@@ -352,8 +377,10 @@ winmgr::WorkArea _work_area(const QWidget *win)
 winmgr::VirtualScreen _virtual_screen_rect(const QWidget *win)
 {
     if (winmgr::is_windows()) {
-        if (const auto rect = winmgr::virtual_screen())
-            return *rect;
+        if (const auto v = winmgr::virtual_screen()) {
+            const QRect r = from_native(QRect(v->left, v->top, v->width, v->height), win);
+            return { r.left(), r.top(), r.width(), r.height() };
+        }
     }
     // Elsewhere the whole of the screen that holds the window, not the desktop that spans every
     // screen.

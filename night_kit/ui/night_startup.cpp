@@ -2,6 +2,7 @@
 
 #include "core/geometry.h"
 #include "window_place.h"
+#include "winmgr/win_manager.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -33,6 +34,15 @@ void prepare_night_application()
 {
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+    // Windows laptops commonly run at 150 or 200 %: the windows follow the desktop's scale
+    // factor, per monitor, as it is (no rounding), so at 100 % nothing changes. Elsewhere the
+    // programs keep their pixel sizes, as before.
+    if (winmgr::is_windows()) {
+        QApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+        QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
+        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+                Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    }
 }
 
 QWidget *make_black_window(QWidget *parent, const QRect &geometry)

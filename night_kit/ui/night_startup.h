@@ -38,7 +38,8 @@ struct StartupOptions
 
 // Call first thing in main(), before the QApplication is made. The night-kit programs draw no
 // OpenGL, so on X11 the platform is told not to probe for it: that probe alone holds back the
-// first window, the veil, by about 100 ms. A value already set in the environment is kept.
+// first window, the veil, by about 100 ms. A value already set in the environment is kept. On
+// Windows the windows follow the desktop's scale factor (200 %: twice the size).
 void prepare_night_application();
 
 // The progress of one start-up, a child of the main window (so it ends with it).

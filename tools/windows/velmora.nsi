@@ -59,11 +59,9 @@ Section "velmora"
 SectionEnd
 
 Section "Uninstall"
-    ; Only the installed folders: a user's own files elsewhere (%APPDATA%) stay.
-    RMDir /r "$INSTDIR\skyclock"
-    RMDir /r "$INSTDIR\trailstop"
-    RMDir /r "$INSTDIR\redpane"
-    RMDir /r "$INSTDIR\exposcope"
+    ; Exactly the installed files (the list package-windows.py writes beside the stage): a user's
+    ; own files stay, in %APPDATA% or, beside a per-user install, in the program's folder.
+    !include "${STAGE}-uninstall.nsh"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
     Delete "$SMPROGRAMS\velmora\*.lnk"

@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""Runs the Windows desktop test (tst_windows_desktop.exe: the restyled frame and its native move,
+the dock bar in the work area, the restore shield over the virtual screen, redpane's
+click-through overlays, the clock font's fallback, lines and colours on the screen) under Wine
+on a private Xvfb with no window manager, as on a Windows desktop: once at 96 dpi and once with
+the desktop at 192 dpi (200 %), where every check must hold at twice the size.
+
+usage: test_windows_desktop.py --build build-win --wine tools/wine-run.sh
+Takes WINEPREFIX, WINEPATH and QT_PLUGIN_PATH from the environment (tools/test-windows.sh).
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "night_kit",
+                                "tests", "film"))
+from xtools import display_env, start_xvfb, stop  # noqa: E402
+
+WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
+TTF = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"
+# Where Wine keeps the desktop's dots per inch.
+DPI_KEYS = [r"HKCU\Control Panel\Desktop", r"HKCC\Software\Fonts"]
+
+
+def set_dpi(env, dpi):
+    for key in DPI_KEYS:
+        subprocess.run([env["VELMORA_WINE_RUN"], "reg", "add", key, "/v", "LogPixels", "/t",
+                        "REG_DWORD", "/d", str(dpi), "/f"], env=env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=True)
+    # The next Wine process reads it afresh.
+    subprocess.run([WINESERVER, "-w"], env=env)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--build", required=True)
+    ap.add_argument("--wine", required=True)
+    a = ap.parse_args()
+    exe = os.path.join(os.path.abspath(a.build), "bin", "tests", "tst_windows_desktop.exe")
+    xvfb, display = start_xvfb("1280x800")
+    env = display_env(display)
+    env.pop("QT_QPA_PLATFORM", None)  # Qt's Windows platform, drawing through Wine
+    env["VELMORA_WINE_RUN"] = os.path.abspath(a.wine)
+    if os.path.isfile(TTF):
+        env["VELMORA_TEST_TTF"] = "Z:" + TTF.replace("/", "\\")
+    failed = []
+    try:
+        # A fresh wineserver: Wine's desktop belongs to one display.
+        subprocess.run([WINESERVER, "-k"], env=env, stderr=subprocess.DEVNULL)
+        subprocess.run([WINESERVER, "-w"], env=env)
+        for dpi, scale in ((96, 1), (192, 2)):
+            set_dpi(env, dpi)
+            print("== the Windows desktop at %d dpi (%d %%)" % (dpi, scale * 100), flush=True)
+            run_env = dict(env, VELMORA_EXPECT_SCALE=str(scale))
+            if subprocess.run([env["VELMORA_WINE_RUN"], exe], env=run_env).returncode != 0:
+                failed.append("%d dpi" % dpi)
+            subprocess.run([WINESERVER, "-k"], env=env, stderr=subprocess.DEVNULL)
+            subprocess.run([WINESERVER, "-w"], env=env)
+    finally:
+        set_dpi(env, 96)
+        subprocess.run([WINESERVER, "-k"], env=env, stderr=subprocess.DEVNULL)
+        stop([xvfb])
+    if failed:
+        print("Windows desktop: FAILED at " + ", ".join(failed))
+        return 1
+    print("Windows desktop: every path works at 100 % and 200 %")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
