@@ -2,6 +2,7 @@
 #include "core/resource_path.h"
 #include "overlay_manager.h"
 #include "single_instance.h"
+#include "winmgr/win_manager.h"
 
 #include <QApplication>
 #include <QFile>
@@ -31,6 +32,11 @@ int main(int argc, char *argv[])
 {
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
+    // On Windows the control window follows the desktop's scale factor as it is, 150 % included,
+    // as the other programs' windows do.
+    if (velmora::winmgr::is_windows())
+        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+                Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(argc, argv);
 
     // A second start would double the dimming and fight over the settings file: it shows the

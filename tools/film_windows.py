@@ -87,13 +87,14 @@ def prepare(program, folder):
             json.dump(services, f, indent=4)
 
 
-def set_dpi(wine, dpi):
-    """Sets the prefix's desktop to `dpi` dots per inch for the Wine processes started next."""
+def set_dpi(wine, dpi, env=None):
+    """Sets the prefix's desktop to `dpi` dots per inch (where Wine keeps it) for the Wine
+    processes started next."""
     for key in (r"HKCU\Control Panel\Desktop", r"HKCC\Software\Fonts"):
         subprocess.run([wine, "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
                         str(dpi), "/f"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       check=True)
-    subprocess.run([shutil.which("wineserver") or "/usr/lib/wine/wineserver", "-w"])
+                       check=True, env=env)
+    subprocess.run([shutil.which("wineserver") or "/usr/lib/wine/wineserver", "-w"], env=env)
 
 
 def main():

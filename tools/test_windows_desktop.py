@@ -16,21 +16,12 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "night_kit",
                                 "tests", "film"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xtools import display_env, start_xvfb, stop  # noqa: E402
+from film_windows import set_dpi  # noqa: E402
 
 WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
 TTF = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"
-# Where Wine keeps the desktop's dots per inch.
-DPI_KEYS = [r"HKCU\Control Panel\Desktop", r"HKCC\Software\Fonts"]
-
-
-def set_dpi(env, dpi):
-    for key in DPI_KEYS:
-        subprocess.run([env["VELMORA_WINE_RUN"], "reg", "add", key, "/v", "LogPixels", "/t",
-                        "REG_DWORD", "/d", str(dpi), "/f"], env=env, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, check=True)
-    # The next Wine process reads it afresh.
-    subprocess.run([WINESERVER, "-w"], env=env)
 
 
 def main():
@@ -51,7 +42,7 @@ def main():
         subprocess.run([WINESERVER, "-k"], env=env, stderr=subprocess.DEVNULL)
         subprocess.run([WINESERVER, "-w"], env=env)
         for dpi, scale in ((96, 1), (192, 2)):
-            set_dpi(env, dpi)
+            set_dpi(env["VELMORA_WINE_RUN"], dpi, env)
             print("== the Windows desktop at %d dpi (%d %%)" % (dpi, scale * 100), flush=True)
             run_env = dict(env, VELMORA_EXPECT_SCALE=str(scale))
             if subprocess.run([env["VELMORA_WINE_RUN"], exe], env=run_env).returncode != 0:
@@ -59,7 +50,7 @@ def main():
             subprocess.run([WINESERVER, "-k"], env=env, stderr=subprocess.DEVNULL)
             subprocess.run([WINESERVER, "-w"], env=env)
     finally:
-        set_dpi(env, 96)
+        set_dpi(env["VELMORA_WINE_RUN"], 96, env)
         subprocess.run([WINESERVER, "-k"], env=env, stderr=subprocess.DEVNULL)
         stop([xvfb])
     if failed:

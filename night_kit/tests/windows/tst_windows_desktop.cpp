@@ -135,6 +135,16 @@ std::unique_ptr<QWidget> skyclock_window(night::NightFrame *frame)
     return main;
 }
 
+// Shows the window, then docks it as skyclock does; true once its dock bar shows.
+bool show_then_dock(QWidget *main, QPointer<QWidget> &bar)
+{
+    main->show();
+    if (!wait_exposed(main))
+        return false;
+    night::minimize_to_dock(main, bar, sky::DOCK, QStringLiteral("UTC / GPS / Weather"));
+    return bar && wait_exposed(bar.data());
+}
+
 // Whether every pixel of the image is night-safe: green and blue at most 80.
 bool night_safe(const QImage &image)
 {
@@ -233,12 +243,8 @@ private slots:
 
         night::NightFrame frame;
         auto main = skyclock_window(&frame);
-        main->show();
-        QVERIFY(wait_exposed(main.get()));
         QPointer<QWidget> bar;
-        night::minimize_to_dock(main.get(), bar, sky::DOCK, QStringLiteral("UTC / GPS / Weather"));
-        QVERIFY(bar);
-        QVERIFY(wait_exposed(bar.data()));
+        QVERIFY(show_then_dock(main.get(), bar));
         const QRect area = logical(QRect(QPoint(work.left, work.top),
                                          QPoint(work.right - 1, work.bottom - 1)));
         const QRect expected = velmora::dock_geometry(
@@ -255,11 +261,8 @@ private slots:
     {
         night::NightFrame frame;
         auto main = skyclock_window(&frame);
-        main->show();
-        QVERIFY(wait_exposed(main.get()));
         QPointer<QWidget> bar;
-        night::minimize_to_dock(main.get(), bar, sky::DOCK, QStringLiteral("UTC / GPS / Weather"));
-        QVERIFY(wait_exposed(bar.data()));
+        QVERIFY(show_then_dock(main.get(), bar));
         night::restore_from_dock(main.get(), bar, false);
         auto *shield = main->findChild<QWidget *>(QLatin1String(night::RESTORE_SHIELD_NAME));
         QVERIFY(shield);
