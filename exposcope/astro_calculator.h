@@ -118,7 +118,7 @@ public:
     QPushButton *calculate_button = nullptr;
     QPushButton *browse_button = nullptr;
     QPushButton *save_results_button = nullptr;
-    std::vector<ToolTip *> tool_tips;
+    std::vector<night::ToolTip *> tool_tips;
 
     velmora::night::NightFrame frame;
     QPointer<QWidget> dock_bar;
