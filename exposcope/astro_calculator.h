@@ -20,11 +20,10 @@ class QPushButton;
 
 namespace velmora::night {
 class CustomDropdown;
-}
+class ToolTip;
+} // namespace velmora::night
 
 namespace velmora::exposcope {
-
-class ToolTip;
 
 // exposcope's main window: telescope, sensor, camera and sky parameters in; aperture, field of
 // view, pixel scale, seeing, a recommended sub-exposure and limiting magnitudes out; profiles
