@@ -118,8 +118,7 @@ QString declination_tip(const velmora::magnetic::Vornik *model, const QDate &tod
     const std::optional<double> year
             = velmora::magnetic::decimal_year({ today.year(), today.month(), today.day() });
     if (year && !span->contains(*year)) {
-        const std::string when
-                = "today (" + today.toString(Qt::ISODate).toStdString() + ")";
+        const std::string when = "today (" + today.toString(Qt::ISODate).toStdString() + ")";
         text += QStringLiteral("\nWarning: ")
                 + QString::fromStdString(model->outside_span_warning(when));
     }

@@ -703,7 +703,8 @@ void UTCApp::_look_up(const sky::Site &site)
                     found.texts = sky::unknown_sky_labels();
                 }
                 try {
-                    found.sunset_tip = sky::darkness_tip(sky::night_plan(lat, lon, date, zone), zone);
+                    found.sunset_tip
+                            = sky::darkness_tip(sky::night_plan(lat, lon, date, zone), zone);
                 } catch (const std::exception &) {
                     found.sunset_tip.clear();
                 }
@@ -751,9 +752,9 @@ void UTCApp::_look_up(const sky::Site &site)
                                                   .arg(QString::fromStdString(
                                                           velmora::format_fixed(*declination, 2)))
                                         : QStringLiteral("Magnetic Declination: N/A"));
-        magnetic_tip->set_text(declination ? sky::declination_tip(
-                                                     velmora::magnetic::module_model(), today)
-                                           : QString());
+        magnetic_tip->set_text(
+                declination ? sky::declination_tip(velmora::magnetic::module_model(), today)
+                            : QString());
     };
     if (!on_globe) {
         show_declination(std::nullopt);

@@ -41,9 +41,8 @@ std::optional<NightPlan> plan_of(Spans dark, Spans moon_free)
 TEST(ConditionTips, TonightsDarkAndMoonFreeWindows)
 {
     const ZoneOffset cet = [](long long) { return int(HOUR_S); };
-    const ZoneOffset spring = [](long long utc_s) {
-        return int(utc_s < SPRING_CHANGE_S ? HOUR_S : 2 * HOUR_S);
-    };
+    const ZoneOffset spring
+            = [](long long utc_s) { return int(utc_s < SPRING_CHANGE_S ? HOUR_S : 2 * HOUR_S); };
     const auto ev = [](int h, int m, int s = 0) { return at(EVENING_DAY, h, m, s); };
     const Spans night { { ev(18, 16, 40), ev(30, 9, 5) } };
     struct Case
@@ -57,11 +56,12 @@ TEST(ConditionTips, TonightsDarkAndMoonFreeWindows)
           plan_of({ { ev(19, 2, 30), ev(29, 11, 50) } }, { { ev(19, 2, 30), ev(23, 40, 10) } }),
           cet, "Dark 19:02\u201305:11 \u00b7 moon-free 19:02\u201323:40 (4 h 38 min)" },
         { "seconds late in the minute still drop",
-          plan_of({ { ev(19, 2, 59), ev(29, 11, 59) } }, { { ev(19, 2, 59), ev(23, 40, 0) } }),
-          cet, "Dark 19:02\u201305:11 \u00b7 moon-free 19:02\u201323:40 (4 h 38 min)" },
+          plan_of({ { ev(19, 2, 59), ev(29, 11, 59) } }, { { ev(19, 2, 59), ev(23, 40, 0) } }), cet,
+          "Dark 19:02\u201305:11 \u00b7 moon-free 19:02\u201323:40 (4 h 38 min)" },
         { "two moon-free windows, their lengths added",
           plan_of(night, { { ev(18, 16, 40), ev(20, 5) }, { ev(26, 47, 30), ev(30, 9, 5) } }), cet,
-          "Dark 18:16\u201306:09 \u00b7 moon-free 18:16\u201320:05, 02:47\u201306:09 (5 h 11 min)" },
+          "Dark 18:16\u201306:09 \u00b7 moon-free 18:16\u201320:05, 02:47\u201306:09 (5 h 11 "
+          "min)" },
         { "the moon up all through the darkness", plan_of(night, {}), cet,
           "Dark 18:16\u201306:09 \u00b7 no moon-free time" },
         { "a moon-free window inside one minute is no window",
@@ -103,8 +103,7 @@ TEST(ConditionTips, DewPointSpreadAndRisk)
         { "wide spread in \u00b0F", 12.3, 7.1, imperial, "Dew point spread: 9.4\u00b0F" },
         { "3.1\u00b0C: no risk yet", 10.0, 6.9, metric, "Dew point spread: 3.1\u00b0C" },
         { "3.0\u00b0C: risk", 10.0, 7.0, metric, "Dew point spread: 3.0\u00b0C \u00b7 dew risk" },
-        { "5.4\u00b0F: risk", 10.0, 7.0, imperial,
-          "Dew point spread: 5.4\u00b0F \u00b7 dew risk" },
+        { "5.4\u00b0F: risk", 10.0, 7.0, imperial, "Dew point spread: 5.4\u00b0F \u00b7 dew risk" },
         { "5.6\u00b0F: no risk", 10.0, 6.9, imperial, "Dew point spread: 5.6\u00b0F" },
         // The risk goes with the spread shown: 3.04 shows as 3.0 in °C, 5.5 in °F.
         { "3.04\u00b0C shown as 3.0", 10.0, 6.96, metric,

@@ -518,9 +518,11 @@ void TestUTCLookup::a_tip_shows_on_hover_in_the_night_look()
         QCOMPARE(night::test::bright_pixels(look), 0);
         QVERIFY(night::test::lit_pixels(look, look.rect()) > 0);
         const QRect screen = night::work_area_of(shown);
-        QVERIFY2(screen.contains(shown->geometry()),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(shown->x()).arg(shown->y())
-                                    .arg(shown->width()).arg(shown->height())));
+        QVERIFY2(screen.contains(shown->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                        .arg(shown->x())
+                                                                        .arg(shown->y())
+                                                                        .arg(shown->width())
+                                                                        .arg(shown->height())));
         pointer(tip->widget, QEvent::Leave);
         QVERIFY(!tip->tipwindow);
     }

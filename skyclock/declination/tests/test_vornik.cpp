@@ -98,9 +98,8 @@ TEST(Vornik, ValiditySpanFromTheEpoch)
         double year;
         bool inside;
     } const cases[] = {
-        { 2015.0, true },         { 2020.0, true },     { 2017.5, true },
-        { 2014.999, false },      { 2020.0001, false }, { 1990.0, false },
-        { std::nan(""), false },
+        { 2015.0, true },     { 2020.0, true },  { 2017.5, true },        { 2014.999, false },
+        { 2020.0001, false }, { 1990.0, false }, { std::nan(""), false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.year);
