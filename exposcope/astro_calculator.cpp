@@ -5,7 +5,6 @@
 #include "core/json_file.h"
 #include "core/resource_path.h"
 #include "exposcope_look.h"
-#include "tool_tip.h"
 #include "ui/borderless.h"
 #include "ui/custom_dropdown.h"
 #include "ui/dock.h"
@@ -14,6 +13,7 @@
 #include "ui/night_startup.h"
 #include "ui/night_style.h"
 #include "ui/palette.h"
+#include "ui/tool_tip.h"
 #include "ui/window_place.h"
 
 #include <QDir>
@@ -166,7 +166,7 @@ void AstroCalculator::_create_widgets(QWidget *parent)
                   grid->addWidget(control, row, 1);
               };
     const auto add_tip = [this](QWidget *control, const QString &text) {
-        tool_tips.push_back(new ToolTip(control, text));
+        tool_tips.push_back(new night::ToolTip(control, text, TOOL_TIP));
     };
     const auto dropdown = [](QWidget *box, night::ObservableText *value, const QStringList &list) {
         return new night::CustomDropdown(box, value, list, DROPDOWN);

@@ -20,11 +20,10 @@ class QPushButton;
 
 namespace velmora::night {
 class CustomDropdown;
-}
+class ToolTip;
+} // namespace velmora::night
 
 namespace velmora::exposcope {
-
-class ToolTip;
 
 // exposcope's main window: telescope, sensor, camera and sky parameters in; aperture, field of
 // view, pixel scale, seeing, a recommended sub-exposure and limiting magnitudes out; profiles
@@ -118,7 +117,7 @@ public:
     QPushButton *calculate_button = nullptr;
     QPushButton *browse_button = nullptr;
     QPushButton *save_results_button = nullptr;
-    std::vector<ToolTip *> tool_tips;
+    std::vector<night::ToolTip *> tool_tips;
 
     velmora::night::NightFrame frame;
     QPointer<QWidget> dock_bar;

@@ -1,7 +1,7 @@
 #pragma once
 
-// exposcope's look and its values for the night kit: colours, frame, drop-down, start-up and
-// dock.
+// exposcope's look and its values for the night kit: colours, frame, drop-down, tool tips,
+// start-up and dock.
 
 #include "ui/custom_dropdown.h"
 #include "ui/dock.h"
@@ -9,6 +9,7 @@
 #include "ui/night_startup.h"
 #include "ui/night_style.h"
 #include "ui/palette.h"
+#include "ui/tool_tip.h"
 
 namespace velmora::exposcope {
 
@@ -52,6 +53,18 @@ inline constexpr night::DropdownOptions DROPDOWN {
     0, // pop-up as wide as the control
     20, // row height
     false, // not modal
+};
+
+// The hover tips of the form's controls: "red" on black, no visible outline, 20 pixels right of the
+// control and 5 under it.
+inline constexpr night::ToolTipOptions TOOL_TIP {
+    night::BLACK,
+    night::PURE_RED,
+    night::BLACK, // outline
+    { "Segoe UI", 8, false },
+    QMargins(4, 2, 4, 2),
+    QPoint(20, 5),
+    false,
 };
 
 inline constexpr night::StartupOptions STARTUP {

@@ -1,12 +1,13 @@
 #pragma once
 
-// skyclock's look and its values for the night kit: colours, frame, start-up and dock.
+// skyclock's look and its values for the night kit: colours, frame, tool tips, start-up and dock.
 
 #include "ui/dock.h"
 #include "ui/night_frame.h"
 #include "ui/night_startup.h"
 #include "ui/night_style.h"
 #include "ui/palette.h"
+#include "ui/tool_tip.h"
 
 namespace velmora::sky {
 
@@ -44,6 +45,18 @@ inline constexpr night::FrameOptions FRAME {
     night::DragMethod::NativeWithFallback,
     nullptr, // no separator
     nullptr, // plain content
+};
+
+// The hover tips of the condition labels: "red" on black in a red outline, 20 pixels right of the
+// label and 4 under it, kept on the screen.
+inline constexpr night::ToolTipOptions TOOL_TIP {
+    night::BLACK,
+    night::PURE_RED,
+    night::PURE_RED, // outline
+    { "Helvetica", 9, false },
+    QMargins(5, 3, 5, 3),
+    QPoint(20, 4),
+    true,
 };
 
 inline constexpr night::StartupOptions STARTUP {

@@ -1,9 +1,11 @@
 #include "utc_app.h"
 
 #include "clock_picture.h"
+#include "condition_tips.h"
 #include "core/geometry.h"
 #include "core/resource_path.h"
 #include "declination/declination.h"
+#include "ephemeris/night_plan.h"
 #include "ephemeris/sky_events.h"
 #include "skyclock_look.h"
 #include "text/number_text.h"
@@ -12,6 +14,7 @@
 #include "ui/night_controls.h"
 #include "ui/night_startup.h"
 #include "ui/night_style.h"
+#include "ui/tool_tip.h"
 #include "ui/window_icon.h"
 #include "ui/window_place.h"
 
@@ -447,6 +450,9 @@ QWidget *UTCApp::_build_conditions_box(QWidget *parent)
     }
     seeing_label = make_label(box, QStringLiteral("Seeing: N/A"), 10, false);
     place(column, seeing_label, 2, 4);
+    sunset_tip = new night::ToolTip(sunset_label, QString(), sky::TOOL_TIP);
+    dewpoint_tip = new night::ToolTip(dewpoint_label, QString(), sky::TOOL_TIP);
+    magnetic_tip = new night::ToolTip(magnetic_label, QString(), sky::TOOL_TIP);
     return box;
 }
 
@@ -678,17 +684,34 @@ void UTCApp::_look_up(const sky::Site &site)
         });
     };
 
-    // Sun and moon, each event in the offset in force at its own instant.
+    // Sun and moon, each event in the offset in force at its own instant, and the plan of the
+    // night that starts on the evening of that sunset for the Sunset label's tip.
+    struct SunAndMoon
+    {
+        sky::SkyLabels texts = sky::unknown_sky_labels();
+        QString sunset_tip;
+    };
     part(
             [lat, lon, on_globe, today, zone = zone_of(now)] {
+                SunAndMoon found;
+                if (!on_globe)
+                    return found;
+                const sky::LocalDate date { today.year(), today.month(), today.day() };
                 try {
-                    if (on_globe)
-                        return sky::sky_labels(lat, lon,
-                                               { today.year(), today.month(), today.day() }, zone);
-                } catch (const std::exception &) { }
-                return sky::unknown_sky_labels();
+                    found.texts = sky::sky_labels(lat, lon, date, zone);
+                } catch (const std::exception &) {
+                    found.texts = sky::unknown_sky_labels();
+                }
+                try {
+                    found.sunset_tip
+                            = sky::darkness_tip(sky::night_plan(lat, lon, date, zone), zone);
+                } catch (const std::exception &) {
+                    found.sunset_tip.clear();
+                }
+                return found;
             },
-            [this](const sky::SkyLabels &texts) {
+            [this](const SunAndMoon &found) {
+                const sky::SkyLabels &texts = found.texts;
                 const std::pair<QLabel *, const std::string *> out[] = {
                     { sunrise_label, &texts.sunrise },
                     { sunset_label, &texts.sunset },
@@ -699,6 +722,7 @@ void UTCApp::_look_up(const sky::Site &site)
                 };
                 for (const auto &[label, text] : out)
                     label->setText(QString::fromStdString(*text));
+                sunset_tip->set_text(found.sunset_tip);
             });
 
     // Weather, the hour taken in the site's zone.
@@ -720,12 +744,17 @@ void UTCApp::_look_up(const sky::Site &site)
             });
 
     // Declination: the model loaded at start, at once, else the web calculator.
-    const auto show_declination = [this](const std::optional<double> &declination) {
+    // The model's tip goes with a value of the model beside the program; the web calculator's
+    // value and N/A have none.
+    const auto show_declination = [this, today](const std::optional<double> &declination) {
         magnetic_label->setText(declination
                                         ? QStringLiteral("Magnetic Declination: %1\u00b0")
                                                   .arg(QString::fromStdString(
                                                           velmora::format_fixed(*declination, 2)))
                                         : QStringLiteral("Magnetic Declination: N/A"));
+        magnetic_tip->set_text(
+                declination ? sky::declination_tip(velmora::magnetic::module_model(), today)
+                            : QString());
     };
     if (!on_globe) {
         show_declination(std::nullopt);
@@ -807,6 +836,7 @@ void UTCApp::_apply_units_from_cache()
     };
     weather_label->setText(or_na(QStringLiteral("Weather: "), temp(_units_cache.temp_c)));
     dewpoint_label->setText(or_na(QStringLiteral("Dewpoint: "), temp(_units_cache.dew_c)));
+    dewpoint_tip->set_text(sky::dew_tip(_units_cache.temp_c, _units_cache.dew_c, units_mode.get()));
     cloudcover_label->setText(or_na(QStringLiteral("Cloud Cover: "),
                                     _units_cache.cloud_pct ? std::optional<QString>(
                                             QString::number(*_units_cache.cloud_pct) + '%')

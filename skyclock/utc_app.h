@@ -26,6 +26,10 @@ class QPushButton;
 class QTimer;
 class QWidget;
 
+namespace velmora::night {
+class ToolTip;
+}
+
 namespace velmora::sky {
 
 class ClockPicture;
@@ -154,6 +158,11 @@ public:
     QLabel *magnetic_label = nullptr;
     QLabel *elevation_label = nullptr;
     QLabel *seeing_label = nullptr;
+    // The hover tips of Sunset (tonight's darkness), Dewpoint (the spread to the dew point) and
+    // Magnetic Declination (the model); each empty, and so not shown, while it has nothing to say.
+    velmora::night::ToolTip *sunset_tip = nullptr;
+    velmora::night::ToolTip *dewpoint_tip = nullptr;
+    velmora::night::ToolTip *magnetic_tip = nullptr;
 
 private:
     void _build_content(QWidget *content);

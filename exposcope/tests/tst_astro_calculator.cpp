@@ -5,11 +5,11 @@
 #include "tests/odd_files.h"
 #include "tests/quiet_offscreen.h"
 #include "tests/widget_fixture.h"
-#include "tool_tip.h"
 #include "ui/custom_dropdown.h"
 #include "ui/dock.h"
 #include "ui/night_style.h"
 #include "ui/observable_text.h"
+#include "ui/tool_tip.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -41,6 +41,7 @@
 
 namespace night = velmora::night;
 using namespace velmora::exposcope;
+using velmora::night::ToolTip;
 
 namespace {
 
@@ -435,7 +436,7 @@ void TestAstroCalculator::tool_tip_position()
     QVERIFY(velmora::night::test::wait_exposed(&control));
     QCOMPARE(control.mapToGlobal(QPoint(0, 0)), QPoint(100, 200));
 
-    ToolTip tip(&control, QStringLiteral("Enter your f-stop"));
+    ToolTip tip(&control, QStringLiteral("Enter your f-stop"), TOOL_TIP);
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(&control, &enter);
     QVERIFY(tip.tipwindow);
@@ -457,7 +458,7 @@ void TestAstroCalculator::tool_tip_position()
     QVERIFY(!tip.tipwindow);
     QTRY_VERIFY_WITH_TIMEOUT(!first, HANG_GUARD_MS);
 
-    ToolTip empty(&control, QString());
+    ToolTip empty(&control, QString(), TOOL_TIP);
     empty.show();
     QVERIFY(!empty.tipwindow);
 }

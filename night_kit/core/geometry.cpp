@@ -79,6 +79,18 @@ QRect dropdown_popup_in(QRect control, int choices, int row_height, int min_widt
     return QRect(x, y, width, height);
 }
 
+QPoint tool_tip_place(QRect control, QSize tip, QPoint offset, QRect area)
+{
+    const QPoint below(control.x() + offset.x(), control.y() + control.height() + offset.y());
+    if (area.isEmpty())
+        return below;
+    int y = below.y();
+    if (y + tip.height() > area.y() + area.height())
+        y = control.y() - offset.y() - tip.height();
+    return QPoint(held(below.x(), tip.width(), area.x(), area.width()),
+                  held(y, tip.height(), area.y(), area.height()));
+}
+
 WindowFit fit_in_work_area(QRect wanted, QRect area, int scroll_bar, QSize most)
 {
     WindowFit fit { wanted };

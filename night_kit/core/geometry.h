@@ -42,6 +42,11 @@ QRect dropdown_popup_rect(QRect control, int choices, int row_height, int min_wi
 QRect dropdown_popup_in(QRect control, int choices, int row_height, int min_width, int edge,
                         QRect area);
 
+// A tool tip of `tip` size for `control` (both in screen coordinates): its top-left corner
+// `offset` from the control's bottom-left corner. Held inside `area` across, and above the
+// control (as far from its top) where there is no room under it; an empty area holds nothing.
+QPoint tool_tip_place(QRect control, QSize tip, QPoint offset, QRect area);
+
 // A main window inside the work area of its screen. Where the window fits it keeps its size and
 // only moves in as far as needed (not at all where it lies inside already). Where it is taller
 // than the area it takes the area's height and its content scrolls: scroll_y, and the window

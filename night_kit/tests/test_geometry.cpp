@@ -291,3 +291,49 @@ TEST(FitInWorkArea, MovesInFirstAndScrollsOnlyWhatIsTooLarge)
         }
     }
 }
+
+TEST(ToolTipPlace, UnderTheControlHeldInsideTheArea)
+{
+    // A 120 x 20 tip (200 x 20 where named), 20 right of the control's left and 5 under it.
+    const QPoint offset(20, 5);
+    struct Case
+    {
+        const char *name;
+        QRect control;
+        QSize tip;
+        QRect area;
+        QPoint placed;
+    } const cases[] = {
+        { "no area: never moved", { 780, 590, 80, 24 }, { 120, 20 }, {}, { 800, 619 } },
+        { "room under it", { 100, 200, 80, 24 }, { 120, 20 }, { 0, 0, 800, 600 }, { 120, 229 } },
+        { "200 wide at the right edge",
+          { 700, 100, 80, 24 },
+          { 200, 20 },
+          { 0, 0, 800, 600 },
+          { 600, 129 } },
+        { "no room under it: above, as far from its top",
+          { 100, 570, 80, 24 },
+          { 120, 20 },
+          { 0, 0, 800, 600 },
+          { 120, 545 } },
+        { "just room under it",
+          { 100, 551, 80, 24 },
+          { 120, 20 },
+          { 0, 0, 800, 600 },
+          { 120, 580 } },
+        { "left of an area under a panel",
+          { -40, 30, 80, 24 },
+          { 120, 20 },
+          { 0, 27, 1366, 741 },
+          { 0, 59 } },
+        { "wider than the area: its left edge",
+          { 100, 100, 80, 24 },
+          { 900, 20 },
+          { 0, 0, 800, 600 },
+          { 0, 129 } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(tool_tip_place(c.control, c.tip, offset, c.area), c.placed);
+    }
+}

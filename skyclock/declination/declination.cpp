@@ -10,7 +10,7 @@ struct ModuleModel
     Date default_date;
 };
 
-ModuleModel &module_model()
+ModuleModel &module_state()
 {
     static ModuleModel instance;
     return instance;
@@ -20,7 +20,7 @@ ModuleModel &module_model()
 
 bool load_module_model(const std::string &base_dir, const Date &today, std::string *error)
 {
-    ModuleModel &state = module_model();
+    ModuleModel &state = module_state();
     state.model = Vornik::load(Vornik::default_path(base_dir), error);
     state.default_date = today;
     return state.model.has_value();
@@ -28,13 +28,19 @@ bool load_module_model(const std::string &base_dir, const Date &today, std::stri
 
 bool module_available()
 {
-    return module_model().model.has_value();
+    return module_state().model.has_value();
+}
+
+const Vornik *module_model()
+{
+    const ModuleModel &state = module_state();
+    return state.model ? &*state.model : nullptr;
 }
 
 std::optional<double> declination(double lat, double lon, double alt_ft, std::optional<Date> date,
                                   std::string *error)
 {
-    const ModuleModel &state = module_model();
+    const ModuleModel &state = module_state();
     if (!state.model) {
         if (error)
             *error = "the declination model is not available";

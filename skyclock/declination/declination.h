@@ -20,6 +20,9 @@ bool load_module_model(const std::string &base_dir, const Date &today,
 // Whether the last load_module_model succeeded.
 bool module_available();
 
+// The module's model, null when the last load failed. It stays until the next load.
+const Vornik *module_model();
+
 // The declination in degrees (east positive) of the module's model at a geodetic latitude and
 // longitude, an altitude in feet and a date, which defaults to the date given at load. Nothing
 // when the model is unavailable or the computation fails.

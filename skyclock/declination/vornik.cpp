@@ -318,6 +318,32 @@ std::optional<Vornik> Vornik::load(const std::string &path, std::string *error)
     return model;
 }
 
+std::string ValiditySpan::text() const
+{
+    return format_fixed(first_year, 1) + " to " + format_fixed(last_year, 1);
+}
+
+std::string Vornik::name() const
+{
+    return _model.empty() ? "the model" : _model;
+}
+
+std::optional<ValiditySpan> Vornik::validity() const
+{
+    if (!_epoch)
+        return std::nullopt;
+    return ValiditySpan { *_epoch, *_epoch + ValiditySpan::YEARS };
+}
+
+std::string Vornik::outside_span_warning(const std::string &when) const
+{
+    const std::optional<ValiditySpan> span = validity();
+    if (!span)
+        return {};
+    return when + " lies outside " + name() + "'s validity span " + span->text()
+           + "; the values are extrapolated";
+}
+
 std::string Vornik::default_path(const std::string &base_dir)
 {
     namespace fs = std::filesystem;

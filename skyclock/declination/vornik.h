@@ -44,6 +44,20 @@ struct RetObj
     double time = 0; // decimal year used
 };
 
+// The years a model is published for: from its epoch to five years on, both ends included.
+struct ValiditySpan
+{
+    static constexpr double YEARS = 5.0;
+
+    double first_year = 0.0;
+    double last_year = 0.0;
+
+    // False for a year that is not a number.
+    bool contains(double year) const { return year >= first_year && year <= last_year; }
+    // "2025.0 to 2030.0"
+    std::string text() const;
+};
+
 class Vornik
 {
 public:
@@ -83,6 +97,14 @@ public:
     std::optional<double> epoch() const { return _epoch; }
     const std::string &model() const { return _model; }
     const std::string &modeldate() const { return _modeldate; }
+
+    // The model's name from its header, "the model" where the header gives none.
+    std::string name() const;
+    // The span from the epoch; nothing without one.
+    std::optional<ValiditySpan> validity() const;
+    // For a date outside the span, as the user wrote it: "`when` lies outside WMM-2025's validity
+    // span 2025.0 to 2030.0; the values are extrapolated". Empty without an epoch.
+    std::string outside_span_warning(const std::string &when) const;
 
     // One term of the synthesis, in the order the computation visits them: m from 0 to 12, and
     // for each m, n from max(m, 1) to 12. Coefficients are Schmidt-normalised at load.

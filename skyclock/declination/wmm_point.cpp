@@ -29,7 +29,6 @@ using velmora::magnetic::Vornik;
 namespace {
 
 constexpr const char *USAGE = "usage: wmm-point LAT LON ALT_FT DATE [COF_FILE]";
-constexpr double VALID_YEARS = 5.0; // a model holds from its epoch for this long
 
 int fail(const std::string &message)
 {
@@ -134,15 +133,10 @@ int main(int argc, char **argv)
     if (!field)
         return fail(error);
 
-    const double epoch = *model->epoch(); // a computation without an epoch fails above
-    if (!(year >= epoch && year <= epoch + VALID_YEARS)) {
-        const std::string name = model->model().empty() ? "the model" : model->model();
-        std::fprintf(stderr,
-                     "wmm-point: warning: %s lies outside %s's validity span %s to %s; the values "
-                     "are extrapolated\n",
-                     argv[4], name.c_str(), velmora::format_fixed(epoch, 1).c_str(),
-                     velmora::format_fixed(epoch + VALID_YEARS, 1).c_str());
-    }
+    // A computation without an epoch fails above, so the model has its span.
+    if (!model->validity()->contains(year))
+        std::fprintf(stderr, "wmm-point: warning: %s\n",
+                     model->outside_span_warning(argv[4]).c_str());
 
     std::string line;
     for (double value : { field->dec, field->dip, field->ti, field->bh, field->bx, field->by,

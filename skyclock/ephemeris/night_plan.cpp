@@ -240,16 +240,16 @@ std::optional<NightPlan> night_plan(double lat, double lon, const LocalDate &dat
     plan.moonset = first(moon_up, false);
     plan.moon_lit_fraction = moon_lit_fraction(double(midnight));
 
-    const std::vector<Span> dark = spans_of(astronomical, start, end, false);
+    plan.dark = spans_of(astronomical, start, end, false);
     plan.moon_up = spans_of(moon_up, start, end, true);
-    plan.moon_free = without(dark, plan.moon_up);
+    plan.moon_free = without(plan.dark, plan.moon_up);
     plan.sun_altitudes = sun;
-    plan.dark_hours = hours_of(dark);
+    plan.dark_hours = hours_of(plan.dark);
     plan.moon_free_hours = hours_of(plan.moon_free);
 
     if (horizon.crossings.empty())
         plan.note = horizon.up_at_start ? NightNote::sun_does_not_set : NightNote::polar_night;
-    else if (dark.empty())
+    else if (plan.dark.empty())
         plan.note = NightNote::no_astronomical_darkness;
     if (!std::isfinite(plan.moon_lit_fraction))
         return std::nullopt;

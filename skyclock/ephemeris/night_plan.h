@@ -42,6 +42,7 @@ struct NightPlan
     std::optional<double> moonset;
     double moon_lit_fraction = 0.0; // 0..1 at local midnight, from the true phase angle
     double dark_hours = 0.0; // the sun's centre below -18 degrees
+    std::vector<std::pair<double, double>> dark; // those spans, in order
     double moon_free_hours = 0.0; // of those, with the moon below its horizon
     std::vector<std::pair<double, double>> moon_free; // the moon-free dark spans, in order
     NightNote note = NightNote::none;

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The real skyclock, filmed end to end under openbox on a 1280 x 1024 screen: start-up with a
 saved site, the lookup against the local stand-in for the services, a units toggle, Control+M to
-the dock bar and a click on the bar to restore; the film runs on a while after, so that a loaded
-machine, whose checks move the script later, still films the restore. Not one frame may show a bright
-pixel. Runs from a temporary copy of the program's folder, so location.json and services.json are
+the dock bar and a click on the bar to restore, then the pointer over Sunset, Dewpoint and Magnetic
+Declination in turn, each showing its tip, and away again; the film runs on a while after, so that a
+loaded machine, whose checks move the script later, still films the last step. Not one frame may
+show a bright pixel. Runs from a temporary copy of the program's folder, so location.json and services.json are
 the test's own; afterwards the toggle must be in location.json and the lookup's calls in the
 services' log (the declination from the model beside the program, so no calculator call).
 
@@ -26,10 +27,20 @@ import tempfile
 # left of "Elevation: 35.0 m" and lit by the wider "Elevation: 114.8 ft" (a 3-pixel strip: the two
 # differ by 4 pixels). The dock bar of slot 2 is
 # at (548, 984), 260 x 34.
+# The labels Sunset, Dewpoint and Magnetic Declination are centred on x = 632 at y = 742, 891 and
+# 941. Each tip opens under its label, over the next line, 20 pixels right of the label's left
+# edge: the 80 x 22 strips at x = 700 under each label are black but for the tip.
+SUNSET_TIP = "700,758,80,22"
+DEWPOINT_TIP = "700,908,60,22"
+MAGNETIC_TIP = "700,958,100,22"
 ACTIONS = [
     "4000:xdotool mousemove 753 606 click 1",
     "5000:xdotool key ctrl+m",
     "6500:xdotool mousemove 678 1001 click 1",
+    "9000:xdotool mousemove 632 742",
+    "10000:xdotool mousemove 632 891",
+    "11000:xdotool mousemove 632 941",
+    "12000:xdotool mousemove 100 100",
 ]
 CHECKS = [
     "3500:414,23,451,976:3000",        # the window, uncovered
@@ -38,6 +49,12 @@ CHECKS = [
     "5600:414,23,451,900:0:0",         # docked: the window is gone ...
     "5600:548,984,260,34:400",         # ... and the bar is there
     "8500:414,23,451,900:3000",        # restored
+    "8600:" + SUNSET_TIP + ":0:0",     # no tip before the pointer comes
+    "9300:" + SUNSET_TIP + ":20",      # tonight's darkness
+    "10300:" + DEWPOINT_TIP + ":20",   # the spread to the dew point ...
+    "10300:" + SUNSET_TIP + ":0:0",    # ... and the last tip gone
+    "11300:" + MAGNETIC_TIP + ":20",   # the model
+    "12300:" + MAGNETIC_TIP + ":0:0",  # the pointer away: no tip
 ]
 
 SITE = (b'{\n    "latitude": 51.47777777777778,\n    "longitude": -0.001388888888888889,\n'
@@ -82,7 +99,7 @@ def main():
                 os.replace(info["routes"] + ".part", info["routes"])
             env = dict(os.environ, no_proxy="*", NO_PROXY="*")
             command = [sys.executable, film_run, "--film", film,
-                       "--program", os.path.join(copy, "skyclock"), "--seconds", "14",
+                       "--program", os.path.join(copy, "skyclock"), "--seconds", "15",
                        "--exit-timeout", "0",
                        "--size", "1280x1024", "--wm", "--out", out]
             if slow_ms:

@@ -1,7 +1,9 @@
 // The lookup as a whole: the real window, the real HTTP client and the local stand-in for the four
 // services. Run once in UTC and once in a zone with a half-hour offset.
 
+#include "condition_tips.h"
 #include "declination/declination.h"
+#include "ephemeris/night_plan.h"
 #include "ephemeris/sky_events.h"
 #include "services/tests/fake_services_process.h"
 #include "skyclock_look.h"
@@ -9,8 +11,11 @@
 #include "tests/widget_fixture.h"
 #include "text/number_text.h"
 #include "ui/night_style.h"
+#include "ui/tool_tip.h"
+#include "ui/window_place.h"
 #include "utc_app.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -60,6 +65,8 @@ private slots:
     void slow_services_never_hold_the_window();
     void a_newer_lookup_wins();
     void coordinates_past_the_range();
+    void condition_labels_carry_their_tips();
+    void a_tip_shows_on_hover_in_the_night_look();
 
 private:
     UTCApp *open();
@@ -417,6 +424,118 @@ void TestUTCLookup::coordinates_past_the_range()
     QCOMPARE(app->moon_percent_label->text(), QStringLiteral("Illumination: N/A%"));
     QCOMPARE(count_requests("calculateDeclination"), asked);
     QCOMPARE(app->status_label->text(), QString());
+}
+
+// Sunset: tonight's darkness; Dewpoint: the spread in the units shown; Magnetic Declination: the
+// model beside the program. A value that goes N/A takes its tip with it.
+void TestUTCLookup::condition_labels_carry_their_tips()
+{
+    QVERIFY(velmora::magnetic::load_module_model(SKYCLOCK_BIN_DIR, { 2026, 6, 1 }));
+    open();
+    type(GREENWICH);
+    QVERIFY(look_up());
+
+    // The night that starts on the evening of the date looked up, on the computer's clock.
+    const QDate today = last_now.date();
+    const QDateTime now = last_now;
+    const sky::ZoneOffset zone = [now](long long utc_s) {
+        QDateTime at = now;
+        at.setSecsSinceEpoch(utc_s);
+        return at.offsetFromUtc();
+    };
+    const std::optional<sky::NightPlan> plan
+            = sky::night_plan(51.0 + 28.0 / 60 + 40.0 / 3600, -(5.0 / 3600),
+                              { today.year(), today.month(), today.day() }, zone);
+    QVERIFY(plan);
+    const QString sunset_tip = app->sunset_tip->text;
+    QCOMPARE(sunset_tip, sky::darkness_tip(plan, zone));
+    QVERIFY2(sunset_tip.startsWith(QStringLiteral("Dark "))
+                     || sunset_tip == QStringLiteral("No astronomical darkness tonight"),
+             qPrintable(sunset_tip));
+    QCOMPARE(app->sunset_tip->widget, app->sunset_label);
+
+    // The fake forecast: 12.3 degrees, at local hour h a dew point of h - 5.5.
+    const int h = last_now.time().hour();
+    const QString risk = 17.8 - h <= 3.0 ? QString::fromUtf8(" \u00b7 dew risk") : QString();
+    QCOMPARE(app->dewpoint_tip->text,
+             QString::fromUtf8("Dew point spread: %1\u00b0C").arg(fixed(17.8 - h, 1)) + risk);
+    app->toggle_units();
+    QCOMPARE(app->dewpoint_tip->text,
+             QString::fromUtf8("Dew point spread: %1\u00b0F").arg(fixed((17.8 - h) * 1.8, 1))
+                     + (17.8 - h <= 3.0 ? QString::fromUtf8(" \u00b7 dew risk") : QString()));
+    app->toggle_units();
+
+    const QString model_tip = app->magnetic_tip->text;
+    QVERIFY2(model_tip.startsWith(QStringLiteral("Model WMM-2025, valid 2025.0 to 2030.0")),
+             qPrintable(model_tip));
+    QCOMPARE(model_tip.contains(QStringLiteral("Warning: today")), today.year() > 2029);
+
+    // The forecast fails: no dew tip; the others stay.
+    services->set_routes(R"({"/v1/forecast": {"status": 500, "text": "busy"}})");
+    QVERIFY(look_up());
+    QCOMPARE(app->dewpoint_label->text(), QStringLiteral("Dewpoint: N/A"));
+    QCOMPARE(app->dewpoint_tip->text, QString());
+    QCOMPARE(app->sunset_tip->text, sunset_tip);
+    QCOMPARE(app->magnetic_tip->text, model_tip);
+
+    // No place on the globe: no darkness and no model tip.
+    type({ "91", "0", "0", "N", "0", "7", "39", "W" });
+    QVERIFY(look_up());
+    QCOMPARE(app->sunset_tip->text, QString());
+    QCOMPARE(app->magnetic_tip->text, QString());
+
+    // Declination from the web calculator: a value, but no model to name.
+    velmora::magnetic::load_module_model("/nonexistent", { 2025, 1, 1 });
+    type(GREENWICH);
+    QVERIFY(look_up());
+    QCOMPARE(app->magnetic_label->text(), QString::fromUtf8("Magnetic Declination: 1.23\u00b0"));
+    QCOMPARE(app->magnetic_tip->text, QString());
+}
+
+// The pointer over a label opens its tip under it, night-safe and inside the screen; a new text
+// shows in the open tip, an empty one closes it.
+void TestUTCLookup::a_tip_shows_on_hover_in_the_night_look()
+{
+    QVERIFY(velmora::magnetic::load_module_model(SKYCLOCK_BIN_DIR, { 2026, 6, 1 }));
+    open();
+    root->show();
+    QVERIFY(night::test::wait_exposed(root.get()));
+    type(GREENWICH);
+    QVERIFY(look_up());
+
+    // The offscreen platform moves no pointer: the label gets the events the pointer brings.
+    const auto pointer = [](QWidget *label, QEvent::Type type) {
+        QEvent event(type);
+        QApplication::sendEvent(label, &event);
+    };
+    for (night::ToolTip *tip : { app->sunset_tip, app->dewpoint_tip, app->magnetic_tip }) {
+        pointer(tip->widget, QEvent::Enter);
+        QVERIFY(tip->tipwindow && tip->tipwindow->isVisible());
+        auto *shown = qobject_cast<QLabel *>(tip->tipwindow.data());
+        QVERIFY(shown);
+        QCOMPARE(shown->text(), tip->text);
+        const QImage look = shown->grab().toImage();
+        QCOMPARE(night::test::bright_pixels(look), 0);
+        QVERIFY(night::test::lit_pixels(look, look.rect()) > 0);
+        const QRect screen = night::work_area_of(shown);
+        QVERIFY2(screen.contains(shown->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                        .arg(shown->x())
+                                                                        .arg(shown->y())
+                                                                        .arg(shown->width())
+                                                                        .arg(shown->height())));
+        pointer(tip->widget, QEvent::Leave);
+        QVERIFY(!tip->tipwindow);
+    }
+
+    night::ToolTip *dew = app->dewpoint_tip;
+    pointer(dew->widget, QEvent::Enter);
+    QVERIFY(dew->tipwindow);
+    QPointer<QWidget> open_tip = dew->tipwindow;
+    app->toggle_units();
+    QCOMPARE(qobject_cast<QLabel *>(open_tip.data())->text(), dew->text);
+    QVERIFY(dew->text.contains(QString::fromUtf8("\u00b0F")));
+    dew->set_text(QString());
+    QVERIFY(!dew->tipwindow);
 }
 
 QTEST_MAIN(TestUTCLookup)

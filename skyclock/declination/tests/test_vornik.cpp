@@ -17,6 +17,7 @@ using namespace test_support;
 using velmora::magnetic::Date;
 using velmora::magnetic::decimal_year;
 using velmora::magnetic::RetObj;
+using velmora::magnetic::ValiditySpan;
 using velmora::magnetic::Vornik;
 
 namespace {
@@ -84,6 +85,29 @@ TEST(Vornik, ReadsTheHeader)
     ASSERT_TRUE(shipped) << error;
     EXPECT_EQ(shipped->epoch(), 2025.0);
     EXPECT_EQ(shipped->model(), "WMM-2025");
+}
+
+// Five years from the epoch, both ends inside; a year that is not a number is outside.
+TEST(Vornik, ValiditySpanFromTheEpoch)
+{
+    const std::optional<ValiditySpan> span = wmm2015().validity();
+    ASSERT_TRUE(span);
+    EXPECT_EQ(span->text(), "2015.0 to 2020.0");
+    struct Case
+    {
+        double year;
+        bool inside;
+    } const cases[] = {
+        { 2015.0, true },     { 2020.0, true },  { 2017.5, true },        { 2014.999, false },
+        { 2020.0001, false }, { 1990.0, false }, { std::nan(""), false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.year);
+        EXPECT_EQ(span->contains(c.year), c.inside);
+    }
+    EXPECT_EQ(wmm2015().outside_span_warning("2021-03-01"),
+              "2021-03-01 lies outside WMM-2015's validity span 2015.0 to 2020.0; the values are "
+              "extrapolated");
 }
 
 // The published reference declinations of the 2015 edition, to two decimals.
@@ -520,6 +544,8 @@ TEST(CoefficientFile, WithoutAHeaderLoadsButEveryComputationFails)
         EXPECT_FALSE(model->field_at_year(10, 20, 0, 2015.0, &error));
         EXPECT_NE(error.find("header"), std::string::npos) << error;
         EXPECT_FALSE(model->field_at(10, 20, 0, Date { 2015, 1, 1 }));
+        EXPECT_FALSE(model->validity());
+        EXPECT_EQ(model->outside_span_warning("2031"), "");
     }
 }
 

@@ -146,6 +146,10 @@ TEST(NightPlan, TwilightAgreesWithTheSolarCalculator)
         EXPECT_NEAR(plan.dark_hours, (*plan.dawn_astronomical - *plan.dusk_astronomical) / 3600.0,
                     1e-6)
                 << c.name;
+        // One dark window, from the dusk to the dawn.
+        ASSERT_EQ(plan.dark.size(), 1u) << c.name;
+        EXPECT_EQ(plan.dark.front().first, *plan.dusk_astronomical) << c.name;
+        EXPECT_EQ(plan.dark.front().second, *plan.dawn_astronomical) << c.name;
     }
 }
 

@@ -1,7 +1,7 @@
 #include "tool_tip.h"
 
-#include "ui/night_style.h"
-#include "ui/palette.h"
+#include "core/geometry.h"
+#include "window_place.h"
 
 #include <QChildEvent>
 #include <QEvent>
@@ -10,14 +10,19 @@
 
 #include <algorithm>
 
-namespace night = velmora::night;
+namespace velmora::night {
 
-namespace velmora::exposcope {
+namespace {
 
-ToolTip::ToolTip(QWidget *_widget, const QString &_text)
+const QString TIP_NAME = QStringLiteral("night_tip");
+
+} // namespace
+
+ToolTip::ToolTip(QWidget *_widget, const QString &_text, const ToolTipOptions &options)
     : QObject(_widget)
     , widget(_widget)
     , text(_text)
+    , _options(options)
 {
     widget->installEventFilter(this);
 }
@@ -29,20 +34,27 @@ void ToolTip::show(QEvent *)
     // A tool-tip window has no window-manager frame. It is a child of the control, so it goes
     // with the main window, and black before its first frame.
     auto *label = new QLabel(text, widget, Qt::ToolTip | Qt::FramelessWindowHint);
-    label->setObjectName(QStringLiteral("exposcope_tip"));
+    label->setObjectName(TIP_NAME);
     label->setAttribute(Qt::WA_ShowWithoutActivating);
+    label->setTextFormat(Qt::PlainText);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, QColor(night::BLACK));
-    palette.setColor(QPalette::WindowText, QColor(night::PURE_RED));
+    palette.setColor(QPalette::Window, QColor(_options.background));
+    palette.setColor(QPalette::WindowText, QColor(_options.text));
     label->setPalette(palette);
     label->setAutoFillBackground(true);
-    label->setFont(night::night_font(QStringLiteral("Segoe UI"), 8, false));
-    label->setStyleSheet(QStringLiteral("#exposcope_tip { color: %1; background-color: %2; "
-                                        "border: 1px solid %2; padding: 2px 4px; }")
-                                 .arg(QLatin1String(night::PURE_RED), QLatin1String(night::BLACK)));
-    label->adjustSize();
-    label->move(tip_position(widget->mapToGlobal(QPoint(0, 0)), widget->height()));
+    label->setFont(night_font(_options.font));
+    const QMargins &pad = _options.padding;
+    label->setStyleSheet(QStringLiteral("#%1 { color: %2; background-color: %3; "
+                                        "border: 1px solid %4; padding: %5px %6px %7px %8px; }")
+                                 .arg(TIP_NAME, QLatin1String(_options.text),
+                                      QLatin1String(_options.background),
+                                      QLatin1String(_options.border))
+                                 .arg(pad.top())
+                                 .arg(pad.right())
+                                 .arg(pad.bottom())
+                                 .arg(pad.left()));
     tipwindow = label;
+    _place_tip();
     label->show();
 }
 
@@ -53,6 +65,27 @@ void ToolTip::hide(QEvent *)
     tipwindow->hide();
     tipwindow->deleteLater();
     tipwindow = nullptr;
+}
+
+void ToolTip::set_text(const QString &new_text)
+{
+    text = new_text;
+    if (!tipwindow)
+        return;
+    if (text.isEmpty()) {
+        hide();
+        return;
+    }
+    static_cast<QLabel *>(tipwindow.data())->setText(text);
+    _place_tip();
+}
+
+void ToolTip::_place_tip()
+{
+    tipwindow->adjustSize();
+    const QRect control(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    const QRect area = _options.keep_in_work_area ? work_area_of(widget) : QRect();
+    tipwindow->move(tool_tip_place(control, tipwindow->size(), _options.offset, area));
 }
 
 bool ToolTip::_widget_window_open() const
@@ -85,4 +118,4 @@ bool ToolTip::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace velmora::exposcope
+} // namespace velmora::night

@@ -1,0 +1,75 @@
+#pragma once
+
+// ToolTip: a night hover tip. While the pointer is over its control, a borderless window under the
+// control shows the tip's text (one line or more) in the options' colours. ToolTipOptions give its
+// look and its place.
+
+#include "night_style.h"
+
+#include <QMargins>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+
+class QEvent;
+class QWidget;
+
+namespace velmora::night {
+
+struct ToolTipOptions
+{
+    const char *background; // "#rrggbb"
+    const char *text;
+    const char *border; // a 1-pixel outline
+    FontSpec font;
+    QMargins padding; // between the outline and the text
+    // The tip's top-left corner from the control's bottom-left corner.
+    QPoint offset;
+    // The tip is moved in where it would leave the work area of the control's screen.
+    bool keep_in_work_area;
+};
+
+// Where the tip's top-left corner goes for a control whose top-left corner is at `control_top_left`
+// on the screen: `offset` from the control's bottom-left corner.
+inline QPoint tip_position(QPoint control_top_left, int control_height, QPoint offset)
+{
+    return control_top_left + QPoint(0, control_height) + offset;
+}
+
+class ToolTip : public QObject
+{
+    Q_OBJECT
+public:
+    // Binds the pointer entering `widget` to show() and leaving it to hide(). A window the widget
+    // opens (a drop-down's list) hides the tip too, and none shows while it is open. The tool tip
+    // is a child of the widget and goes with it.
+    ToolTip(QWidget *widget, const QString &text, const ToolTipOptions &options);
+
+    // Opens the tip window, unless it is open already, the text is empty or a window of the
+    // widget is open. The event is ignored.
+    void show(QEvent *event = nullptr);
+    // Closes the tip window, if one is open, and forgets it.
+    void hide(QEvent *event = nullptr);
+    // A new text; an open tip shows it at once, or closes when it is empty.
+    void set_text(const QString &new_text);
+
+    const ToolTipOptions &options() const { return _options; }
+
+    QWidget *widget;
+    QString text;
+    QPointer<QWidget> tipwindow;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // A window of the widget's own, other than the tip, is showing.
+    bool _widget_window_open() const;
+    // The open tip window at its size for the text and its place under the widget.
+    void _place_tip();
+
+    ToolTipOptions _options;
+};
+
+} // namespace velmora::night
