@@ -26,9 +26,11 @@
 #include <QTest>
 
 #include <memory>
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 namespace redpane = velmora::redpane;
 using namespace velmora::redpane;
@@ -512,6 +514,9 @@ void TestControlWindow::second_instance_hands_over()
 
 void TestControlWindow::socket_left_by_a_killed_instance_is_taken_over()
 {
+#ifdef _WIN32
+    QSKIP("a named pipe goes with the process that held it: Windows leaves nothing behind");
+#else
     const QString key = test_instance_key();
     // A socket bound and never served, as a killed instance leaves it.
     const QByteArray socket_path = QFile::encodeName(QDir::temp().filePath(key));
@@ -529,6 +534,7 @@ void TestControlWindow::socket_left_by_a_killed_instance_is_taken_over()
     QVERIFY(next.claim());
     SingleInstance after(key);
     QVERIFY(!after.claim());
+#endif
 }
 
 void TestControlWindow::no_screen_means_no_write()

@@ -24,11 +24,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QHostAddress>
+#include <QTcpServer>
+
 #include <memory>
-#include <netinet/in.h>
 #include <nlohmann/json.hpp>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace night = velmora::night;
 namespace sky = velmora::sky;
@@ -139,19 +139,14 @@ struct Fault
     bool slow = false; // its call runs into the time-out
 };
 
-// A port of 127.0.0.1 where nothing listens: bound by the system, then closed again.
+// A port of 127.0.0.1 where nothing listens: chosen by the system, then closed again.
 int closed_port()
 {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
-        && getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    close(fd);
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    const int port = server.serverPort();
+    server.close();
     return port;
 }
 

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -522,9 +523,15 @@ TEST(CoefficientFile, FilesThatCannotBeReadFailTheLoad)
     const std::string folder = dir.path().string();
     // A device that never ends, and a FIFO that nobody writes to, are not read at all.
     const std::string endless = "/dev/zero";
+    std::vector<std::string> paths = { missing, folder, endless };
+#ifdef _WIN32
+    std::cout << "[ SKIPPED  ] the FIFO row: Windows has no FIFO in its file system\n";
+#else
     const std::string fifo = (dir.path() / "fifo.COF").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    for (const std::string &path : { missing, folder, endless, fifo }) {
+    paths.push_back(fifo);
+#endif
+    for (const std::string &path : paths) {
         SCOPED_TRACE(path);
         std::string error;
         EXPECT_FALSE(Vornik::load(path, &error));

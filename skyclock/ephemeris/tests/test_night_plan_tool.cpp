@@ -3,6 +3,7 @@
 #include "tests/run_tool.h"
 
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -345,14 +346,13 @@ int minutes_after_noon(const std::string &t, const std::string &date)
 TEST(NightPlanTool, ChartShowsTheBandsWhereTheEventsAre)
 {
     namespace chart = velmora::sky::chart;
-    char dir_template[] = "/tmp/night_chart.XXXXXX";
-    ASSERT_NE(mkdtemp(dir_template), nullptr);
-    const std::string png = std::string(dir_template) + "/plan.png";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string png = dir.filePath(QStringLiteral("plan.png")).toStdString();
     const json out = plan_json({ "--nights", "40", "--from", "2027-01-01", "--utc-offset", "+01:00",
                                  "--chart", png, "52.52", "13.405" });
     const QImage image(QString::fromStdString(png));
     std::remove(png.c_str());
-    rmdir(dir_template);
     ASSERT_FALSE(image.isNull());
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -442,10 +442,10 @@ TEST(NightPlanTool, SvgChartIsNightSafeAndDrawsWhatThePngDraws)
     GTEST_SKIP() << "built without Qt Svg";
 #endif
     namespace chart = velmora::sky::chart;
-    char dir_template[] = "/tmp/night_chart.XXXXXX";
-    ASSERT_NE(mkdtemp(dir_template), nullptr);
-    const std::string svg_path = std::string(dir_template) + "/plan.svg";
-    const std::string png_path = std::string(dir_template) + "/plan.png";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string svg_path = dir.filePath(QStringLiteral("plan.svg")).toStdString();
+    const std::string png_path = dir.filePath(QStringLiteral("plan.png")).toStdString();
     const int NIGHTS = 30;
     for (const std::string &path : { svg_path, png_path }) {
         const ToolRun run
@@ -458,7 +458,6 @@ TEST(NightPlanTool, SvgChartIsNightSafeAndDrawsWhatThePngDraws)
     const QImage png(QString::fromStdString(png_path));
     std::remove(svg_path.c_str());
     std::remove(png_path.c_str());
-    rmdir(dir_template);
     ASSERT_EQ(svg.rfind("<?xml", 0), 0u);
     ASSERT_NE(svg.find("<svg"), std::string::npos);
     ASSERT_FALSE(png.isNull());

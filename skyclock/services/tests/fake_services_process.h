@@ -2,7 +2,8 @@
 
 // Runs fake_services.py for the life of one object, for tests that need the four services on
 // 127.0.0.1. Link the CMake target skyclock_fake_services to get this header and the paths of the
-// script and of Python. POSIX only.
+// script and of Python. The services run under the host's Python, which a Windows build cannot
+// start: there the object reports that it did not start, and says why.
 //
 //     velmora::sky::FakeServices services;
 //     ASSERT_TRUE(services.started()) << services.error();
@@ -14,19 +15,22 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
-#include <poll.h>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 extern char **environ;
+#endif
 
 namespace velmora::sky {
 
@@ -36,6 +40,10 @@ public:
     // Starts the script and waits (at most `start_ms`) for its start-up line.
     explicit FakeServices(int start_ms = 30000)
     {
+#ifdef _WIN32
+        (void)start_ms;
+        _error = "the fake services run under the build host's Python, not on Windows";
+#else
         int out[2];
         if (pipe(out) != 0) {
             _error = "pipe failed";
@@ -70,15 +78,18 @@ public:
             _error = "fake_services.py did not start: '" + line + "'";
             return;
         }
+#endif
     }
 
     ~FakeServices()
     {
+#ifndef _WIN32
         if (_pid > 0) {
             kill(_pid, SIGTERM);
             int status = 0;
             while (waitpid(_pid, &status, 0) < 0 && errno == EINTR) { }
         }
+#endif
     }
 
     FakeServices(const FakeServices &) = delete;
@@ -122,6 +133,7 @@ public:
     }
 
 private:
+#ifndef _WIN32
     static std::string read_line(int fd, int timeout_ms)
     {
         std::string line;
@@ -145,6 +157,7 @@ private:
     }
 
     pid_t _pid = -1;
+#endif
     nlohmann::json _info;
     std::string _error;
 };

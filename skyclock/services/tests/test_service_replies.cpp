@@ -10,8 +10,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <iostream>
 #include <sys/stat.h>
+#include <vector>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 using namespace velmora::sky;
 
@@ -443,13 +447,20 @@ TEST(ServiceHostsFile, SettingsAndFallbacks)
     EXPECT_EQ(mixed.ca_bundle, "");
     EXPECT_EQ(mixed.declination_key, "");
 
+    std::vector<std::string> paths
+            = { temp_file("bad.json", R"({"forecast": "x.example",)"),
+                temp_file("list.json", R"([{"forecast": "x.example"}])"),
+                temp_file("empty.json", ""), std::string("/nonexistent/services.json"),
+                temp_dir().string() };
+#ifdef _WIN32
+    std::cout << "[ SKIPPED  ] the FIFO row: Windows has no FIFO in its file system\n";
+#else
     // A FIFO that nobody writes to is not opened (that would wait for a writer).
     const std::string fifo = (temp_dir() / "fifo.json").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    for (const std::string &path :
-         { temp_file("bad.json", R"({"forecast": "x.example",)"),
-           temp_file("list.json", R"([{"forecast": "x.example"}])"), temp_file("empty.json", ""),
-           std::string("/nonexistent/services.json"), temp_dir().string(), fifo }) {
+    paths.push_back(fifo);
+#endif
+    for (const std::string &path : paths) {
         SCOPED_TRACE(path);
         const ServiceHosts h = load_service_hosts(path);
         EXPECT_EQ(h.forecast, defaults.forecast);
