@@ -57,13 +57,15 @@ export WINEPREFIX=$BUILD/wine-prefix
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEPATH="$QT_PREFIX/bin;$MINGW_RUNTIME;$WINPTHREAD"
 export QT_PLUGIN_PATH=$QT_PREFIX/plugins
+WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     tools/wine-run.sh wineboot -i >/dev/null 2>&1 || true
+    # The registry reaches the disk when the server ends.
+    "$WINESERVER" -w
     [ -f "$WINEPREFIX/system.reg" ] || { echo "test-windows: wineboot failed" >&2; exit 1; }
 fi
 # One wineserver for the whole stage, with Wine's helper processes started here (so that they
 # hold no test's output open): each Windows process then starts in a fraction of the time.
-WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 "$WINESERVER" -p
 trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
 tools/wine-run.sh wineboot -u </dev/null >/dev/null 2>&1 || true

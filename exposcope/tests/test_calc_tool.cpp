@@ -7,6 +7,7 @@
 
 namespace {
 
+using velmora::test::console_text;
 using velmora::test::ToolRun;
 
 constexpr char USAGE[] = "usage: exposcope-calc PROFILE [txt|csv|json]\n";
@@ -45,8 +46,8 @@ TEST(ExposcopeCalcTool, Usage)
         SCOPED_TRACE(trace);
         const ToolRun run = run_calc(c.args);
         EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.out, c.usage_on_out ? USAGE : "");
-        EXPECT_EQ(run.err, c.usage_on_out ? "" : USAGE);
+        EXPECT_EQ(run.out, c.usage_on_out ? console_text(USAGE) : "");
+        EXPECT_EQ(run.err, c.usage_on_out ? "" : console_text(USAGE));
     }
 }
 

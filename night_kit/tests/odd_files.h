@@ -65,6 +65,17 @@ inline const char *odd_file_unsupported(OddFile kind)
 #endif
 }
 
+// Why this platform cannot give a folder a mode that refuses new files, or nullptr when it can.
+inline const char *read_only_folder_unsupported()
+{
+#ifdef _WIN32
+    return "a Windows folder takes no read-only mode (its access list would, set by an "
+           "administrator); the Windows package test makes one for an ordinary user";
+#else
+    return nullptr;
+#endif
+}
+
 #ifdef _WIN32
 
 // Stand-ins for the rows skipped on Windows (see odd_file_unsupported): each fails at once.

@@ -55,6 +55,22 @@ inline std::string console_text(const std::string &text)
 #endif
 }
 
+// The lines of what a console program of this platform wrote, each ended by LF: the inverse of
+// console_text, for tests that read the output line by line.
+inline std::string lf_text(const std::string &text)
+{
+#ifdef _WIN32
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            out += text[i];
+    }
+    return out;
+#else
+    return text;
+#endif
+}
+
 inline std::string read_whole_file(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <memory>
 #include <sys/stat.h>
 
@@ -48,6 +50,11 @@ TEST(WritableFilePath, BesideTheProgramWhenItCanBeWrittenElseThePerUserFolder)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        if (!c.folder_writable && velmora::test::read_only_folder_unsupported()) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": "
+                      << velmora::test::read_only_folder_unsupported() << "\n";
+            continue;
+        }
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString program = dir.filePath("program");
@@ -83,7 +90,14 @@ TEST(WritableFilePath, BesideTheProgramWhenItCanBeWrittenElseThePerUserFolder)
 
         EXPECT_EQ(chosen.toStdString(),
                   (c.expect_beside ? beside : user + "/settings.json").toStdString());
-        EXPECT_TRUE(written) << "the chosen file takes the save";
+#ifdef _WIN32
+        // Windows does not replace a file marked read-only, not even through its folder: the
+        // save fails (and says so) rather than override the user's mark.
+        const bool takes_the_save = c.beside != Beside::ReadOnly;
+#else
+        const bool takes_the_save = true;
+#endif
+        EXPECT_EQ(written, takes_the_save) << "the chosen file takes the save";
         ASSERT_TRUE(set_mode(program, 0755));
     }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <limits>
 #include <map>
 #include <memory>
@@ -14,12 +15,21 @@
 
 using namespace velmora::redpane;
 
+// The settings file ends its lines as the platform does.
+static QByteArray platform_lines(QByteArray text)
+{
+#ifdef _WIN32
+    text.replace("\n", "\r\n");
+#endif
+    return text;
+}
+
 TEST(SerializeSettings, FirstStartBytes)
 {
     EXPECT_EQ(serialize_settings(63, 100, 255, 100, true),
-              QByteArray("{\n    \"contrast\": 63,\n    \"red_saturation\": 100,\n"
-                         "    \"red_brightness\": 255,\n    \"opacity\": 1.0,\n"
-                         "    \"visible\": true\n}"));
+              platform_lines("{\n    \"contrast\": 63,\n    \"red_saturation\": 100,\n"
+                             "    \"red_brightness\": 255,\n    \"opacity\": 1.0,\n"
+                             "    \"visible\": true\n}"));
 }
 
 TEST(SerializeSettings, OpacityIsShortestWithAFraction)
@@ -33,7 +43,8 @@ TEST(SerializeSettings, OpacityIsShortestWithAFraction)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.slider);
         const QByteArray bytes = serialize_settings(1, 2, 3, c.slider, false);
-        EXPECT_TRUE(bytes.contains(QByteArray("\"opacity\": ") + c.text + ",\n")) << bytes.data();
+        EXPECT_TRUE(bytes.contains(platform_lines(QByteArray("\"opacity\": ") + c.text + ",\n")))
+                << bytes.data();
     }
 }
 
@@ -156,6 +167,11 @@ TEST(SettingsFilePath, PerUserFolderWhenTheProgramFolderIsReadOnly)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        if ((c.program_mode & 0222) == 0 && velmora::test::read_only_folder_unsupported()) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": "
+                      << velmora::test::read_only_folder_unsupported() << "\n";
+            continue;
+        }
         QTemporaryDir dir;
         for (const char *folder : { "program", "home", "appdata", "localappdata" }) {
             ASSERT_TRUE(QDir().mkpath(dir.filePath(folder)));

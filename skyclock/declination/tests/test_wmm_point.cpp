@@ -13,6 +13,7 @@ using velmora::magnetic::Vornik;
 
 namespace {
 
+using velmora::test::console_text;
 using velmora::test::ToolRun;
 
 // Runs wmm-point with `args`.
@@ -39,7 +40,7 @@ void expect_line(const ToolRun &run, const Vornik &model, double lat, double lon
                  double year, const std::string &err = "")
 {
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, err);
+    EXPECT_EQ(run.err, console_text(err));
     ASSERT_FALSE(run.out.empty());
     EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
     const auto field = model.field_at_year(lat, lon, alt_ft, year);

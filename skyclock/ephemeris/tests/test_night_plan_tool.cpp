@@ -20,6 +20,7 @@
 namespace {
 
 using json = nlohmann::ordered_json;
+using velmora::test::lf_text;
 using velmora::test::ToolRun;
 
 ToolRun run_tool(const std::vector<std::string> &args)
@@ -244,12 +245,14 @@ TEST(NightPlanTool, TextAndCsvHaveALinePerNight)
     csv_args.insert(csv_args.end(), { "--format", "csv" });
     const ToolRun csv = run_tool(csv_args);
     EXPECT_EQ(csv.status, 0);
-    EXPECT_EQ(csv.out.substr(0, csv.out.find('\n')),
+    // Read by lines: the text is the platform's console text of these lines.
+    const std::string csv_out = lf_text(csv.out);
+    EXPECT_EQ(csv_out.substr(0, csv_out.find('\n')),
               "date,sunset,dusk_civil,dusk_nautical,dusk_astronomical,dawn_astronomical,"
               "dawn_nautical,dawn_civil,sunrise,moonrise,moonset,moon_illumination,dark_hours,"
               "moon_free_hours,moon_free,note");
     std::vector<std::string> rows;
-    std::string rest = csv.out;
+    std::string rest = csv_out;
     for (std::size_t nl; (nl = rest.find('\n')) != std::string::npos; rest = rest.substr(nl + 1))
         rows.push_back(rest.substr(0, nl));
     EXPECT_EQ(rest, "");
@@ -262,10 +265,11 @@ TEST(NightPlanTool, TextAndCsvHaveALinePerNight)
 
     const ToolRun text = run_tool(site);
     EXPECT_EQ(text.status, 0);
-    EXPECT_EQ(text.out.rfind("Site 78.22, 15.65, zone Arctic/Longyearbyen", 0), 0u) << text.out;
-    EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 6);
-    EXPECT_NE(text.out.find("\n2027-12-22 "), std::string::npos);
-    EXPECT_NE(text.out.find("polar night\n"), std::string::npos);
+    const std::string text_out = lf_text(text.out);
+    EXPECT_EQ(text_out.rfind("Site 78.22, 15.65, zone Arctic/Longyearbyen", 0), 0u) << text_out;
+    EXPECT_EQ(std::count(text_out.begin(), text_out.end(), '\n'), 6);
+    EXPECT_NE(text_out.find("\n2027-12-22 "), std::string::npos);
+    EXPECT_NE(text_out.find("polar night\n"), std::string::npos);
 }
 
 TEST(NightPlanTool, FromDefaultsToTodaysLocalDate)
