@@ -11,6 +11,7 @@ usage: compare_windows_tools.py --native build/bin --windows build-win/bin --win
 """
 import argparse
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -74,6 +75,12 @@ def run(command, cwd):
         return status, out.read(), err.read()
 
 
+def windows_lines(text):
+    """The Linux output as a Windows console program prints it: each bare LF a CR LF (lines that
+    already end in CR LF, as CSV's do everywhere, stay as they are)."""
+    return re.sub(rb"(?<!\r)\n", b"\r\n", text)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--native", required=True)
@@ -95,8 +102,7 @@ def main():
                     for x in args]
             native = run([os.path.join(a.native, tool)] + args, tmp)
             windows = run([a.wine, os.path.join(a.windows, tool) + ".exe"] + args, tmp)
-            want = (native[0], native[1].replace(b"\n", b"\r\n"),
-                    native[2].replace(b"\n", b"\r\n"))
+            want = (native[0], windows_lines(native[1]), windows_lines(native[2]))
             label = "%s %s" % (os.path.basename(tool), " ".join(args))
             if windows == want:
                 print("same   %s  (status %d, %d bytes)" % (label, native[0], len(native[1])))
