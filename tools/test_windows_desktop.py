@@ -45,7 +45,14 @@ def main():
             set_dpi(env["VELMORA_WINE_RUN"], dpi, env)
             print("== the Windows desktop at %d dpi (%d %%)" % (dpi, scale * 100), flush=True)
             run_env = dict(env, VELMORA_EXPECT_SCALE=str(scale))
-            if subprocess.run([env["VELMORA_WINE_RUN"], exe], env=run_env).returncode != 0:
+            # The report goes to a file: a Windows program's console output through Wine into a
+            # pipe does not always arrive.
+            report = os.path.join(os.path.abspath(a.build), "windows-desktop-%d.txt" % dpi)
+            status = subprocess.run([env["VELMORA_WINE_RUN"], exe, "-o", report + ",txt"],
+                                    env=run_env, stdout=subprocess.DEVNULL).returncode
+            if os.path.isfile(report):
+                print(open(report, encoding="utf-8", errors="replace").read(), flush=True)
+            if status != 0:
                 failed.append("%d dpi" % dpi)
             subprocess.run([WINESERVER, "-k"], env=env, stderr=subprocess.DEVNULL)
             subprocess.run([WINESERVER, "-w"], env=env)

@@ -305,11 +305,12 @@ private slots:
         control.installEventFilter(&control_presses);
         QTest::qWait(300);
 
-        // Well away from the control window, which stands in the middle.
+        // Well away from the control window, which stands in the middle, and from Wine's own
+        // tray window in the top-left corner: the bottom-right corner.
         const QRect native_control = native_rect(&control);
-        const QPoint away = native_control.left() > 100 ? QPoint(40, 40)
-                                                        : native_rect(&beneath).bottomRight()
-                                                                  - QPoint(40, 40);
+        const QPoint away = native_rect(&beneath).bottomRight() - QPoint(40, 40);
+        QVERIFY(!native_control.contains(away));
+        QCOMPARE(WindowFromPoint(POINT { away.x(), away.y() }), hwnd_of(&beneath));
         click_at(away);
         QTRY_COMPARE_WITH_TIMEOUT(beneath_presses.presses, 1, HANG_GUARD_MS);
 
