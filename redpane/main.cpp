@@ -38,6 +38,9 @@ int main(int argc, char *argv[])
         QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
                 Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(argc, argv);
+    // One style everywhere, the one the night colours are drawn and tested with: Windows' own
+    // style would draw its dotted white focus rectangle on the focused glyph.
+    QApplication::setStyle(QStringLiteral("Fusion"));
 
     // A second start would double the dimming and fight over the settings file: it shows the
     // running instance's control window instead and ends.

@@ -10,7 +10,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libx11-dev xvfb xauth xdotool x11-utils x11-apps imagemagick openbox
     g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix dpkg-dev
-    wine64 fonts-wine nsis
+    wine64 fonts-wine nsis trayer
     fonts-dejavu-core fonts-liberation locales-all
     valgrind python3 openssl
     dbus-x11 at-spi2-core python3-pyatspi

@@ -71,6 +71,17 @@ PLANS = {
     },
 }
 
+# Starts a program under Wine with a notification area on the display, black as a night desktop's
+# task bar: Wine puts the tray icons there (redpane's presets) instead of drawing a light window of
+# its own for them.
+WITH_TRAY = """#!/bin/sh
+trayer --edge bottom --align right --widthtype request --heighttype pixel --height 24 \\
+    --transparent true --tint 0x000000 --alpha 0 --SetDockType true --SetPartialStrut false \\
+    >/dev/null 2>&1 &
+sleep 0.5
+exec %s "$@"
+"""
+
 SITE = (b'{\r\n    "latitude": 51.47777777777778,\r\n    "longitude": -0.001388888888888889,\r\n'
         b'    "timestamp": "2026-12-16T18:00:00",\r\n    "units": "metric"\r\n}')
 
@@ -94,7 +105,10 @@ def set_dpi(wine, dpi, env=None):
         subprocess.run([wine, "reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
                         str(dpi), "/f"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        check=True, env=env)
-    subprocess.run([shutil.which("wineserver") or "/usr/lib/wine/wineserver", "-w"], env=env)
+    # The registry reaches the disk as the server ends; the next process starts a new one.
+    wineserver = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
+    subprocess.run([wineserver, "-k"], env=env, stderr=subprocess.DEVNULL)
+    subprocess.run([wineserver, "-w"], env=env)
 
 
 def main():
@@ -124,7 +138,11 @@ def main():
             # A fresh wineserver for each display: Wine's desktop process belongs to one.
             subprocess.run([wineserver, "-k"], stderr=subprocess.DEVNULL)
             subprocess.run([wineserver, "-w"], stderr=subprocess.DEVNULL)
-            command = [sys.executable, film_run, "--film", a.film, "--program", a.wine,
+            launcher = os.path.join(tmp, "with-tray.sh")
+            with open(launcher, "w") as f:
+                f.write(WITH_TRAY % os.path.abspath(a.wine))
+            os.chmod(launcher, 0o755)
+            command = [sys.executable, film_run, "--film", a.film, "--program", launcher,
                        "--arg=" + os.path.join(folder, program + ".exe"),
                        "--seconds", str(plan["seconds"]), "--size", "%dx%d" % (W, H), "--wm",
                        "--exit-timeout", "0", "--grace", "20000",
