@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora::sky {
@@ -102,7 +103,11 @@ QImage ClockPicture::render(const QString &time_str) const
     const QRect box = text_box(time_str);
     // The free space is negative for a text wider than "88:88:88"; halves round down.
     const int x = velmora::floor_half(_width - box.width());
-    const int y = velmora::floor_half(_height - box.height());
+    int y = velmora::floor_half(_height - box.height());
+    // Placed by its line's top, the ink sits lower by its offset from that top. A font whose ink
+    // starts far below the line's top (a tall ascent, as some fall-back fonts have) would lose
+    // the digits' feet: the ink is held inside the picture, its top first.
+    y = std::max(std::min(y, _height - box.top() - box.height()), -box.top());
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(_font);

@@ -78,10 +78,10 @@ class User:
         """Hands a folder to the user, as if the user had made it."""
         if self.as_root:
             subprocess.run(["chown", "-R", "%d:%d" % (NOBODY, NOBODY), path], check=True)
+        subprocess.run(["chmod", "-R", "u+w", path], check=True)
 
     def take(self, path):
-        """Makes a folder the user's programs cannot write, as Windows keeps Program Files.
-        Returns False where this user cannot be refused (not root: the mode bits do it)."""
+        """Makes a folder the user's programs cannot write, as Windows keeps Program Files."""
         if self.as_root:
             subprocess.run(["chown", "-R", "0:0", path], check=True)
         subprocess.run(["chmod", "-R", "a-w", path], check=True)

@@ -131,6 +131,8 @@ private slots:
     void built_content_and_names();
     void clock_refresh_shows_both_times_and_the_offset();
     void clock_pictures_keep_one_size();
+    void clock_digits_stay_whole_data();
+    void clock_digits_stay_whole();
     void quick_text_box_matches_the_outline();
     void stopwatch_data();
     void stopwatch();
@@ -229,6 +231,38 @@ void TestUTCApp::clock_pictures_keep_one_size()
     const QImage image = app->create_time_image(QStringLiteral("88:88:88"));
     QCOMPARE(night::test::lit_pixels(image, QRect(0, 0, app->img_w, 3)), 0);
     QCOMPARE(night::test::lit_pixels(image, QRect(0, 0, 3, app->img_h)), 0);
+}
+
+// Whatever font the clock falls back to, its digits are drawn whole: no ink on the picture's
+// edges, and as tall as their outline. Fonts differ most in how far below the line's top their
+// ink starts.
+void TestUTCApp::clock_digits_stay_whole_data()
+{
+    QTest::addColumn<QString>("family");
+    for (const char *family : { "Liberation Sans", "Liberation Serif", "Liberation Mono",
+                                "DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono" })
+        QTest::newRow(family) << QString::fromLatin1(family);
+}
+
+void TestUTCApp::clock_digits_stay_whole()
+{
+    QFETCH(QString, family);
+    QFont font(family);
+    font.setPixelSize(48);
+    const sky::ClockPicture picture(font);
+    const QString text = QStringLiteral("88:88:88");
+    const QImage image = picture.render(text);
+    int top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qRed(image.pixel(x, y)) > 0) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    QVERIFY2(top > 0 && bottom < image.height() - 1, "ink on the picture's edge");
+    QVERIFY(bottom - top + 1 >= picture.text_box(text).height() - 1);
 }
 
 void TestUTCApp::quick_text_box_matches_the_outline()

@@ -31,6 +31,7 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace night = velmora::night;
@@ -333,12 +334,20 @@ private slots:
 
         const QFont fallback = sky::clock_font(base.path());
         QCOMPARE(fallback.family(), QApplication::font().family());
-        const QImage drawn = sky::ClockPicture(fallback).render(QStringLiteral("12:34:56"));
-        int red = 0;
-        for (int y = 0; y < drawn.height(); ++y)
-            for (int x = 0; x < drawn.width(); ++x)
-                red += qRed(drawn.pixel(x, y)) > 128 ? 1 : 0;
-        QVERIFY2(red > 200, "no digits drawn with the fallback font");
+        // The digits drawn whole: ink as tall as their outline, none on the picture's edges.
+        const sky::ClockPicture picture(fallback);
+        const QImage drawn = picture.render(QStringLiteral("88:88:88"));
+        int top = drawn.height(), bottom = -1;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                if (qRed(drawn.pixel(x, y)) > 0) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        QVERIFY2(top > 0 && bottom < drawn.height() - 1, "digits cut at the picture's edge");
+        QVERIFY(bottom - top + 1 >= picture.text_box(QStringLiteral("88:88:88")).height() - 1);
 
         const QString ttf = qEnvironmentVariable("VELMORA_TEST_TTF");
         if (!ttf.isEmpty()) {
