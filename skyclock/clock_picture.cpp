@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <algorithm>
 #include <cmath>
 
 namespace velmora::sky {
@@ -106,8 +105,9 @@ QImage ClockPicture::render(const QString &time_str) const
     int y = velmora::floor_half(_height - box.height());
     // Placed by its line's top, the ink sits lower by its offset from that top. A font whose ink
     // starts far below the line's top (a tall ascent, as some fall-back fonts have) would lose
-    // the digits' feet: the ink is held inside the picture, its top first.
-    y = std::max(std::min(y, _height - box.top() - box.height()), -box.top());
+    // the digits' feet: such ink is centred in the picture instead.
+    if (y + box.top() < 0 || y + box.top() + box.height() > _height)
+        y -= box.top();
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(_font);

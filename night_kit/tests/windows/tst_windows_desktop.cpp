@@ -346,7 +346,16 @@ private slots:
                 }
             }
         }
-        QVERIFY2(top > 0 && bottom < drawn.height() - 1, "digits cut at the picture's edge");
+        const QRect box = picture.text_box(QStringLiteral("88:88:88"));
+        QVERIFY2(top > 0 && bottom < drawn.height() - 1,
+                 qPrintable(QStringLiteral("digits cut at the picture's edge: ink rows %1 to %2 "
+                                           "of %3, outline %4 + %5 in %6")
+                                    .arg(top)
+                                    .arg(bottom)
+                                    .arg(drawn.height())
+                                    .arg(box.top())
+                                    .arg(box.height())
+                                    .arg(fallback.family())));
         QVERIFY(bottom - top + 1 >= picture.text_box(QStringLiteral("88:88:88")).height() - 1);
 
         const QString ttf = qEnvironmentVariable("VELMORA_TEST_TTF");
