@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
-
 #include <memory>
 #include <sys/stat.h>
 

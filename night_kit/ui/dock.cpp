@@ -350,8 +350,9 @@ QRect from_native(const QRect &native, const QWidget *win)
         return native;
     const QPoint origin = screen->geometry().topLeft();
     const QPoint top_left = origin + (native.topLeft() - origin) / scale;
-    const QPoint bottom_right = origin + (native.topLeft() + QPoint(native.width(), native.height())
-                                          - origin) / scale;
+    const QPoint bottom_right
+            = origin
+              + (native.topLeft() + QPoint(native.width(), native.height()) - origin) / scale;
     return QRect(top_left, bottom_right - QPoint(1, 1));
 }
 
@@ -361,9 +362,9 @@ winmgr::WorkArea _work_area(const QWidget *win)
 {
     if (winmgr::is_windows()) {
         if (const auto area = winmgr::work_area()) {
-            const QRect r = from_native(QRect(QPoint(area->left, area->top),
-                                              QPoint(area->right - 1, area->bottom - 1)),
-                                        win);
+            const QRect r = from_native(
+                    QRect(QPoint(area->left, area->top), QPoint(area->right - 1, area->bottom - 1)),
+                    win);
             return { r.left(), r.top(), r.left() + r.width(), r.top() + r.height() };
         }
     }

@@ -17,15 +17,14 @@
 #include "utc_app.h"
 
 #include <QFile>
+#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <QSignalSpy>
 #include <QTest>
-
-#include <QHostAddress>
-#include <QTcpServer>
 
 #include <memory>
 #include <nlohmann/json.hpp>

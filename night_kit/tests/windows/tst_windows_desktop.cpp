@@ -23,16 +23,16 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
+
+#include <QTest>
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
-#include <windows.h>
-
 #include <algorithm>
 #include <memory>
+#include <windows.h>
 
 namespace night = velmora::night;
 namespace sky = velmora::sky;
@@ -131,7 +131,8 @@ std::unique_ptr<QWidget> skyclock_window(night::NightFrame *frame)
     auto main = std::make_unique<QWidget>();
     main->resize(451, 600);
     night::restyle_native_frame(main.get());
-    *frame = night::make_night_frame(main.get(), sky::FRAME, [] {}, [] {});
+    *frame = night::make_night_frame(
+            main.get(), sky::FRAME, [] {}, [] {});
     main->move(200, 100);
     return main;
 }
@@ -217,9 +218,8 @@ private slots:
         send_mouse(MOUSEEVENTF_LEFTDOWN, grip);
         // The move loop runs inside the system while these timers still fire.
         for (int step = 1; step <= 5; ++step)
-            QTimer::singleShot(150 + 60 * step, [grip, by, step] {
-                send_mouse(0, grip + by * step / 5);
-            });
+            QTimer::singleShot(150 + 60 * step,
+                               [grip, by, step] { send_mouse(0, grip + by * step / 5); });
         QTimer::singleShot(600, [grip, by] { send_mouse(MOUSEEVENTF_LEFTUP, grip + by); });
         QTRY_COMPARE_WITH_TIMEOUT(native_rect(main.get()).topLeft(), before.topLeft() + by,
                                   HANG_GUARD_MS);
@@ -246,8 +246,8 @@ private slots:
         auto main = skyclock_window(&frame);
         QPointer<QWidget> bar;
         QVERIFY(show_then_dock(main.get(), bar));
-        const QRect area = logical(QRect(QPoint(work.left, work.top),
-                                         QPoint(work.right - 1, work.bottom - 1)));
+        const QRect area = logical(
+                QRect(QPoint(work.left, work.top), QPoint(work.right - 1, work.bottom - 1)));
         const QRect expected = velmora::dock_geometry(
                 { area.left(), area.top(), area.left() + area.width(), area.top() + area.height() },
                 sky::DOCK.geometry);
@@ -270,9 +270,9 @@ private slots:
         QVERIFY(IsWindowVisible(hwnd_of(shield)));
         QCOMPARE(native_rect(shield), virtual_screen());
         QVERIFY(GetWindowLongW(hwnd_of(shield), GWL_EXSTYLE) & WS_EX_TOPMOST);
-        QTRY_VERIFY_WITH_TIMEOUT(!main->findChild<QWidget *>(
-                                         QLatin1String(night::RESTORE_SHIELD_NAME)),
-                                 HANG_GUARD_MS);
+        QTRY_VERIFY_WITH_TIMEOUT(
+                !main->findChild<QWidget *>(QLatin1String(night::RESTORE_SHIELD_NAME)),
+                HANG_GUARD_MS);
     }
 
     // redpane: a click on the dimming layer lands on the window beneath it; a click on the
@@ -377,10 +377,8 @@ private slots:
         QVERIFY(wait_exposed(main.get()));
         QTest::qWait(400);
         const QRect r = native_rect(main.get());
-        const QImage shot = qApp->primaryScreen()
-                                    ->grabWindow(0)
-                                    .toImage()
-                                    .convertToFormat(QImage::Format_RGB32);
+        const QImage shot = qApp->primaryScreen()->grabWindow(0).toImage().convertToFormat(
+                QImage::Format_RGB32);
         const int s = expected_scale();
         // Across the left edge at mid-height: black line, rim band, black inside.
         QString across;

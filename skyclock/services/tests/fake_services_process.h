@@ -95,19 +95,55 @@ public:
     FakeServices(const FakeServices &) = delete;
     FakeServices &operator=(const FakeServices &) = delete;
 
-    bool started() const { return _error.empty(); }
-    const std::string &error() const { return _error; }
+    bool started() const
+    {
+        return _error.empty();
+    }
+    const std::string &error() const
+    {
+        return _error;
+    }
 
-    int http_port() const { return _info.value("http_port", 0); }
-    int https_port() const { return _info.value("https_port", 0); }
-    int wrong_name_port() const { return _info.value("wrong_name_port", 0); }
-    int expired_port() const { return _info.value("expired_port", 0); }
-    int self_signed_port() const { return _info.value("self_signed_port", 0); }
-    std::string ca() const { return _info.value("ca", ""); }
-    std::string other_ca() const { return _info.value("other_ca", ""); }
-    std::string services_json() const { return _info.value("services_json", ""); }
-    std::string http_base() const { return "http://127.0.0.1:" + std::to_string(http_port()); }
-    std::string https_base() const { return "https://127.0.0.1:" + std::to_string(https_port()); }
+    int http_port() const
+    {
+        return _info.value("http_port", 0);
+    }
+    int https_port() const
+    {
+        return _info.value("https_port", 0);
+    }
+    int wrong_name_port() const
+    {
+        return _info.value("wrong_name_port", 0);
+    }
+    int expired_port() const
+    {
+        return _info.value("expired_port", 0);
+    }
+    int self_signed_port() const
+    {
+        return _info.value("self_signed_port", 0);
+    }
+    std::string ca() const
+    {
+        return _info.value("ca", "");
+    }
+    std::string other_ca() const
+    {
+        return _info.value("other_ca", "");
+    }
+    std::string services_json() const
+    {
+        return _info.value("services_json", "");
+    }
+    std::string http_base() const
+    {
+        return "http://127.0.0.1:" + std::to_string(http_port());
+    }
+    std::string https_base() const
+    {
+        return "https://127.0.0.1:" + std::to_string(https_port());
+    }
 
     // Replaces the replies file (whole, by renaming); the server reads it on every request.
     void set_routes(const std::string &routes_json) const

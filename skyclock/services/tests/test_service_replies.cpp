@@ -8,9 +8,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
-#include <iostream>
 #include <sys/stat.h>
 #include <vector>
 #ifndef _WIN32
