@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 namespace velmora::night::test {
 
 // A wait in a widget test guards against a hang; it never measures speed. Qt's own waits give up
@@ -63,6 +65,29 @@ inline int lit_pixels(const QImage &image, const QRect &rect)
         for (int x = rect.left(); x <= rect.right(); ++x)
             count += qRed(rgb.pixel(x, y)) > 0 ? 1 : 0;
     return count;
+}
+
+// The first and the last row with any red at all (top past bottom: none).
+struct LitRows
+{
+    int top;
+    int bottom;
+};
+inline LitRows lit_rows(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    LitRows rows { rgb.height(), -1 };
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (qRed(line[x]) > 0) {
+                rows.top = std::min(rows.top, y);
+                rows.bottom = y;
+                break;
+            }
+        }
+    }
+    return rows;
 }
 
 } // namespace velmora::night::test

@@ -252,15 +252,7 @@ void TestUTCApp::clock_digits_stay_whole()
     const sky::ClockPicture picture(font);
     const QString text = QStringLiteral("88:88:88");
     const QImage image = picture.render(text);
-    int top = image.height(), bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (qRed(image.pixel(x, y)) > 0) {
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
+    const auto [top, bottom] = night::test::lit_rows(image);
     QVERIFY2(top > 0 && bottom < image.height() - 1, "ink on the picture's edge");
     QVERIFY(bottom - top + 1 >= picture.text_box(text).height() - 1);
 }

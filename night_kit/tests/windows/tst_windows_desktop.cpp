@@ -30,7 +30,6 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
-#include <algorithm>
 #include <memory>
 #include <windows.h>
 
@@ -145,20 +144,6 @@ bool show_then_dock(QWidget *main, QPointer<QWidget> &bar)
         return false;
     night::minimize_to_dock(main, bar, sky::DOCK, QStringLiteral("UTC / GPS / Weather"));
     return bar && wait_exposed(bar.data());
-}
-
-// Whether every pixel of the image is night-safe: green and blue at most 80.
-bool night_safe(const QImage &image)
-{
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < rgb.height(); ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x) {
-            if (qGreen(line[x]) > 80 || qBlue(line[x]) > 80)
-                return false;
-        }
-    }
-    return true;
 }
 
 } // namespace
@@ -337,15 +322,7 @@ private slots:
         // The digits drawn whole: ink as tall as their outline, none on the picture's edges.
         const sky::ClockPicture picture(fallback);
         const QImage drawn = picture.render(QStringLiteral("88:88:88"));
-        int top = drawn.height(), bottom = -1;
-        for (int y = 0; y < drawn.height(); ++y) {
-            for (int x = 0; x < drawn.width(); ++x) {
-                if (qRed(drawn.pixel(x, y)) > 0) {
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
-            }
-        }
+        const auto [top, bottom] = night::test::lit_rows(drawn);
         const QRect box = picture.text_box(QStringLiteral("88:88:88"));
         QVERIFY2(top > 0 && bottom < drawn.height() - 1,
                  qPrintable(QStringLiteral("digits cut at the picture's edge: ink rows %1 to %2 "
@@ -385,7 +362,7 @@ private slots:
         for (int x = 0; x < 8 * s; ++x)
             across += qRed(shot.pixel(r.left() + x, r.center().y())) > 128 ? '#' : '.';
         QCOMPARE(across, QString(2 * s, '.') + QString(2 * s, '#') + QString(4 * s, '.'));
-        QVERIFY(night_safe(shot.copy(r)));
+        QCOMPARE(night::test::bright_pixels(shot.copy(r)), 0);
     }
 };
 
