@@ -25,6 +25,9 @@ ToolTip::ToolTip(QWidget *_widget, const QString &_text, const ToolTipOptions &o
     , _options(options)
 {
     widget->installEventFilter(this);
+    // The tip shows only under the pointer; assistive tools read it as the control's
+    // description, whatever has the focus.
+    widget->setAccessibleDescription(text);
 }
 
 void ToolTip::show(QEvent *)
@@ -70,6 +73,7 @@ void ToolTip::hide(QEvent *)
 void ToolTip::set_text(const QString &new_text)
 {
     text = new_text;
+    widget->setAccessibleDescription(text);
     if (!tipwindow)
         return;
     if (text.isEmpty()) {

@@ -43,7 +43,8 @@ class ToolTip : public QObject
 public:
     // Binds the pointer entering `widget` to show() and leaving it to hide(). A window the widget
     // opens (a drop-down's list) hides the tip too, and none shows while it is open. The tool tip
-    // is a child of the widget and goes with it.
+    // is a child of the widget and goes with it. The text is also the widget's accessible
+    // description, kept current by set_text().
     ToolTip(QWidget *widget, const QString &text, const ToolTipOptions &options);
 
     // Opens the tip window, unless it is open already, the text is empty or a window of the

@@ -453,6 +453,10 @@ void TestUTCLookup::condition_labels_carry_their_tips()
                      || sunset_tip == QStringLiteral("No astronomical darkness tonight"),
              qPrintable(sunset_tip));
     QCOMPARE(app->sunset_tip->widget, app->sunset_label);
+    // Heard without the pointer: each tip is its label's description.
+    QCOMPARE(app->sunset_label->accessibleDescription(), sunset_tip);
+    QCOMPARE(app->dewpoint_label->accessibleDescription(), app->dewpoint_tip->text);
+    QCOMPARE(app->magnetic_label->accessibleDescription(), app->magnetic_tip->text);
 
     // The fake forecast: 12.3 degrees, at local hour h a dew point of h - 5.5.
     const int h = last_now.time().hour();
@@ -475,6 +479,7 @@ void TestUTCLookup::condition_labels_carry_their_tips()
     QVERIFY(look_up());
     QCOMPARE(app->dewpoint_label->text(), QStringLiteral("Dewpoint: N/A"));
     QCOMPARE(app->dewpoint_tip->text, QString());
+    QCOMPARE(app->dewpoint_label->accessibleDescription(), QString());
     QCOMPARE(app->sunset_tip->text, sunset_tip);
     QCOMPARE(app->magnetic_tip->text, model_tip);
 
