@@ -17,6 +17,7 @@ import sys
 import tempfile
 
 W, H = 1280, 800
+WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
 SCREEN = "0,0,%d,%d" % (W, H)
 
 
@@ -106,9 +107,14 @@ def set_dpi(wine, dpi, env=None):
                         str(dpi), "/f"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        check=True, env=env)
     # The registry reaches the disk as the server ends; the next process starts a new one.
-    wineserver = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
-    subprocess.run([wineserver, "-k"], env=env, stderr=subprocess.DEVNULL)
-    subprocess.run([wineserver, "-w"], env=env)
+    end_wineserver(env)
+
+
+def end_wineserver(env=None):
+    """Ends the prefix's Wine server and waits for it: the next Windows process starts a fresh
+    one, on the display it is given (Wine's desktop belongs to one display)."""
+    subprocess.run([WINESERVER, "-k"], env=env, stderr=subprocess.DEVNULL)
+    subprocess.run([WINESERVER, "-w"], env=env)
 
 
 def main():
@@ -126,7 +132,6 @@ def main():
     set_dpi(a.wine, a.dpi)
     film_run = os.path.join(a.source, "night_kit", "tests", "film", "film_run.py")
     out = a.out or os.path.join(a.build, "film-wine-%d" % a.dpi)
-    wineserver = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
     failed = []
     for program, plan in PLANS.items():
         if a.only and program != a.only:
@@ -135,9 +140,7 @@ def main():
             folder = os.path.join(tmp, program)
             shutil.copytree(os.path.join(a.build, "bin", program), folder)
             prepare(program, folder)
-            # A fresh wineserver for each display: Wine's desktop process belongs to one.
-            subprocess.run([wineserver, "-k"], stderr=subprocess.DEVNULL)
-            subprocess.run([wineserver, "-w"], stderr=subprocess.DEVNULL)
+            end_wineserver()
             launcher = os.path.join(tmp, "with-tray.sh")
             with open(launcher, "w") as f:
                 f.write(WITH_TRAY % os.path.abspath(a.wine))
@@ -156,7 +159,7 @@ def main():
             print("== %s under Wine at %d dpi" % (program, a.dpi), flush=True)
             if subprocess.run(command, cwd=tmp).returncode != 0:
                 failed.append(program)
-    subprocess.run([wineserver, "-k"], stderr=subprocess.DEVNULL)
+    end_wineserver()
     if a.dpi != 96:
         set_dpi(a.wine, 96)
     if failed:

@@ -31,12 +31,13 @@ import subprocess
 import sys
 import tempfile
 
+import as_user
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FILM_RUN = os.path.join(ROOT, "night_kit", "tests", "film", "film_run.py")
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 COMMANDS = ("skyclock", "trailstop", "redpane", "exposcope", "sky-events", "wmm-point",
             "exposcope-calc")
-NOBODY = 65534
 
 results = []
 
@@ -185,24 +186,18 @@ class User:
     def __init__(self, tmp, root):
         self.home = os.path.join(tmp, "home")
         os.makedirs(os.path.join(self.home, ".runtime"), mode=0o700)
-        self.as_root = os.geteuid() == 0
-        if self.as_root:
-            for path in (self.home, os.path.join(self.home, ".runtime")):
-                os.chown(path, NOBODY, NOBODY)
+        self.as_root = as_user.as_root()
+        for path in (self.home, os.path.join(self.home, ".runtime")):
+            as_user.own(path)
         self.path = os.path.join(root, "usr/bin") + ":/usr/bin:/bin"
         self.launcher = os.path.join(tmp, "as-user")
-        drop = ("setpriv --reuid=%d --regid=%d --clear-groups" % (NOBODY, NOBODY)
-                if self.as_root else "")
         proxy = "http://127.0.0.1:1"
-        env = {"HOME": self.home, "PATH": self.path, "XDG_RUNTIME_DIR": self.home + "/.runtime",
-               "TMPDIR": self.home + "/.runtime", "LC_ALL": "C.UTF-8", "QT_QPA_PLATFORM": "xcb",
-               "http_proxy": proxy, "https_proxy": proxy, "HTTPS_PROXY": proxy}
-        with open(self.launcher, "w") as f:
-            f.write("#!/bin/sh\n# Runs its arguments as the test's user, on $DISPLAY.\n"
-                    "cd %s || exit 1\nexec %s env -i DISPLAY=\"$DISPLAY\" %s \"$@\"\n"
-                    % (shlex.quote(self.home), drop,
-                       " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in env.items())))
-        os.chmod(self.launcher, 0o755)
+        as_user.write_launcher(
+            self.launcher, self.home,
+            {"HOME": self.home, "PATH": self.path, "XDG_RUNTIME_DIR": self.home + "/.runtime",
+             "TMPDIR": self.home + "/.runtime", "LC_ALL": "C.UTF-8", "QT_QPA_PLATFORM": "xcb",
+             "http_proxy": proxy, "https_proxy": proxy, "HTTPS_PROXY": proxy},
+            keep=("DISPLAY",))
 
     def run(self, argv):
         return run([self.launcher] + argv)

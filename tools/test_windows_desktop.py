@@ -10,7 +10,6 @@ Takes WINEPREFIX, WINEPATH and QT_PLUGIN_PATH from the environment (tools/test-w
 """
 import argparse
 import os
-import shutil
 import subprocess
 import sys
 
@@ -18,9 +17,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
                                 "tests", "film"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xtools import display_env, start_xvfb, stop  # noqa: E402
-from film_windows import set_dpi  # noqa: E402
+from film_windows import end_wineserver, set_dpi  # noqa: E402
 
-WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
 TTF = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"
 
 
@@ -38,9 +36,7 @@ def main():
         env["VELMORA_TEST_TTF"] = "Z:" + TTF.replace("/", "\\")
     failed = []
     try:
-        # A fresh wineserver: Wine's desktop belongs to one display.
-        subprocess.run([WINESERVER, "-k"], env=env, stderr=subprocess.DEVNULL)
-        subprocess.run([WINESERVER, "-w"], env=env)
+        # set_dpi ends the Wine server too, so each run starts a fresh one on this display.
         for dpi, scale in ((96, 1), (192, 2)):
             set_dpi(env["VELMORA_WINE_RUN"], dpi, env)
             print("== the Windows desktop at %d dpi (%d %%)" % (dpi, scale * 100), flush=True)
@@ -54,11 +50,9 @@ def main():
                 print(open(report, encoding="utf-8", errors="replace").read(), flush=True)
             if status != 0:
                 failed.append("%d dpi" % dpi)
-            subprocess.run([WINESERVER, "-k"], env=env, stderr=subprocess.DEVNULL)
-            subprocess.run([WINESERVER, "-w"], env=env)
     finally:
         set_dpi(env["VELMORA_WINE_RUN"], 96, env)
-        subprocess.run([WINESERVER, "-k"], env=env, stderr=subprocess.DEVNULL)
+        end_wineserver(env)
         stop([xvfb])
     if failed:
         print("Windows desktop: FAILED at " + ", ".join(failed))

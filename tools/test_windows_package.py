@@ -18,7 +18,6 @@ usage: test_windows_package.py --zip Z --setup S --wine tools/wine-run.sh --pref
 """
 import argparse
 import os
-import shlex
 import shutil
 import subprocess
 import sys
@@ -26,13 +25,14 @@ import tempfile
 import time
 import zipfile
 
+import as_user
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "night_kit",
                                 "tests", "film"))
 from xtools import display_env, start_openbox, start_xvfb, stop, visible_windows  # noqa: E402
 
 PROGRAMS = ["skyclock", "trailstop", "redpane", "exposcope"]
 WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
-NOBODY = 65534
 # The files the programs keep for the user.
 USER_FILES = {"skyclock": "location.json", "redpane": "zell_night_vision.json"}
 
@@ -42,27 +42,19 @@ class User:
     runs as root (whose writes no folder refuses), else the user running it."""
 
     def __init__(self, prefix, wine, display):
-        self.as_root = os.geteuid() == 0
+        self.as_root = as_user.as_root()
         self.prefix = prefix
         self.home = prefix + "-home"
         for path in (prefix, self.home):
             shutil.rmtree(path, ignore_errors=True)
             os.makedirs(path)
-            if self.as_root:
-                os.chown(path, NOBODY, NOBODY)
+            as_user.own(path)
         self.name = "nobody" if self.as_root else os.environ.get("USER", "user")
         self.launcher = self.home + ".as-user"
-        drop = ("setpriv --reuid=%d --regid=%d --clear-groups" % (NOBODY, NOBODY)
-                if self.as_root else "")
-        env = {"HOME": self.home, "PATH": "/usr/bin:/bin", "WINEPREFIX": prefix,
-               "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=", "LC_ALL": "C.UTF-8",
-               "DISPLAY": display, "WINE_RUN": os.path.abspath(wine), "WINESERVER": WINESERVER}
-        with open(self.launcher, "w") as f:
-            f.write("#!/bin/sh\n# Runs its arguments as the test's Windows user.\n"
-                    "cd %s || exit 1\nexec %s env -i %s \"$@\"\n"
-                    % (shlex.quote(self.home), drop,
-                       " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in env.items())))
-        os.chmod(self.launcher, 0o755)
+        as_user.write_launcher(
+            self.launcher, self.home,
+            {"HOME": self.home, "PATH": "/usr/bin:/bin", "WINEPREFIX": prefix, "WINEDEBUG": "-all",
+             "WINEDLLOVERRIDES": "mscoree,mshtml=", "LC_ALL": "C.UTF-8", "DISPLAY": display})
         self.wine_run = os.path.abspath(wine)
 
     def wine(self, *args, **kw):
@@ -77,7 +69,8 @@ class User:
     def give(self, path):
         """Hands a folder to the user, as if the user had made it."""
         if self.as_root:
-            subprocess.run(["chown", "-R", "%d:%d" % (NOBODY, NOBODY), path], check=True)
+            owner = "%d:%d" % (as_user.NOBODY, as_user.NOBODY)
+            subprocess.run(["chown", "-R", owner, path], check=True)
         subprocess.run(["chmod", "-R", "u+w", path], check=True)
 
     def take(self, path):
