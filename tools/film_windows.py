@@ -75,10 +75,14 @@ PLANS = {
 # Starts a program under Wine with a notification area on the display, black as a night desktop's
 # task bar: Wine puts the tray icons there (redpane's presets) instead of drawing a light window of
 # its own for them.
+# Its GTK theme is black from the first frame: before its tint applies, the tray's window would
+# otherwise show the theme's light background for a moment.
 WITH_TRAY = """#!/bin/sh
-trayer --edge bottom --align right --widthtype request --heighttype pixel --height 24 \\
-    --transparent true --tint 0x000000 --alpha 0 --SetDockType true --SetPartialStrut false \\
-    >/dev/null 2>&1 &
+rc=$(dirname "$0")/gtkrc
+echo 'style "night" { bg[NORMAL] = "#000000" } widget "*" style "night"' >"$rc"
+GTK2_RC_FILES=$rc trayer --edge bottom --align right --widthtype request --heighttype pixel \\
+    --height 24 --transparent true --tint 0x000000 --alpha 0 --SetDockType true \\
+    --SetPartialStrut false >/dev/null 2>&1 &
 sleep 0.5
 exec %s "$@"
 """
