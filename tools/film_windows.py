@@ -151,7 +151,7 @@ def main():
             os.chmod(launcher, 0o755)
             command = [sys.executable, film_run, "--film", a.film, "--program", launcher,
                        "--arg=" + os.path.join(folder, program + ".exe"),
-                       "--seconds", str(plan["seconds"]), "--size", "%dx%d" % (W, H), "--wm",
+                       "--seconds", str(plan["seconds"]), "--size", "%dx%d" % (W, H), "--night-wm",
                        "--exit-timeout", "0", "--grace", "20000",
                        "--out", os.path.join(out, program)]
             command += ["--at=%d:%s" % step for step in plan["at"]]

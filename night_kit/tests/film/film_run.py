@@ -112,6 +112,8 @@ def main():
     ap.add_argument("--seconds", type=float, default=6.0, help="how long to film")
     ap.add_argument("--size", default="1280x800")
     ap.add_argument("--wm", action="store_true", help="run openbox as window manager")
+    ap.add_argument("--night-wm", action="store_true",
+                    help="run openbox with a black client area behind the windows it manages")
     ap.add_argument("--script", default="",
                     help="a file of steps, one 'at' or 'expect' line each (see read_script)")
     ap.add_argument("--var", type=parse_var, action="append", default=[], metavar="NAME=VALUE",
@@ -146,8 +148,8 @@ def main():
     failures = []
     program = None
     try:
-        if a.wm:
-            helpers.append(start_openbox(env))
+        if a.wm or a.night_wm:
+            helpers.append(start_openbox(env, night=a.night_wm))
 
         film_cmd = [a.film, "--seconds", str(a.seconds), "--frames"]
         if a.out:

@@ -9,9 +9,16 @@ finds this module from its own location:
     import xtools
 """
 
+import atexit
 import os
+import re
+import shutil
 import subprocess
+import tempfile
 import time
+
+OPENBOX_RC = "/etc/xdg/openbox/rc.xml"
+_night_config = ""
 
 
 def start_xvfb(size):
@@ -55,9 +62,46 @@ def wait_for_wm(env, timeout_s=10.0):
     return False
 
 
-def start_openbox(env):
-    """Starts openbox and waits until it manages the display; returns its process."""
-    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+def night_openbox_config():
+    """An openbox configuration (its path) whose theme is the system's default with a black client
+    area: the colour openbox shows in a window's frame where a window that grows has not painted
+    yet (white when the theme names none). Made once per process, removed at its exit."""
+    global _night_config
+    if _night_config:
+        return _night_config
+    folder = tempfile.mkdtemp(prefix="velmora-openbox-")
+    atexit.register(shutil.rmtree, folder, True)
+    with open(OPENBOX_RC, encoding="utf-8") as f:
+        rc = f.read()
+    base = re.search(r"<theme>\s*<name>([^<]*)</name>", rc)
+    themerc = ""
+    for root in ("/usr/share/themes", "/usr/local/share/themes"):
+        path = os.path.join(root, base.group(1) if base else "", "openbox-3", "themerc")
+        if base and os.path.isfile(path):
+            with open(path, encoding="utf-8", errors="replace") as f:
+                themerc = f.read()
+            break
+    theme = os.path.join(folder, "velmora-night", "openbox-3")
+    os.makedirs(theme)
+    with open(os.path.join(theme, "themerc"), "w", encoding="utf-8") as f:
+        # Later lines win in an X resource file.
+        f.write(themerc + "\nwindow.active.client.color: #000000\n"
+                "window.inactive.client.color: #000000\n")
+    rc = re.sub(r"(<theme>\s*<name>)[^<]*(</name>)", r"\g<1>%s\g<2>" %
+                os.path.dirname(theme).replace("\\", "/"), rc, count=1)
+    _night_config = os.path.join(folder, "rc.xml")
+    with open(_night_config, "w", encoding="utf-8") as f:
+        f.write(rc)
+    return _night_config
+
+
+def start_openbox(env, night=False):
+    """Starts openbox and waits until it manages the display; returns its process. With `night`,
+    the client area behind windows is black (night_openbox_config)."""
+    command = ["openbox", "--sm-disable"]
+    if night:
+        command += ["--config-file", night_openbox_config()]
+    wm = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
                           stderr=subprocess.DEVNULL)
     if not wait_for_wm(env):
         stop([wm])
