@@ -64,51 +64,91 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$WINESERVER" -w
     [ -f "$WINEPREFIX/system.reg" ] || { echo "test-windows: wineboot failed" >&2; exit 1; }
 fi
-# One wineserver for the whole stage, with Wine's helper processes started here (so that they
-# hold no test's output open): each Windows process then starts in a fraction of the time.
-"$WINESERVER" -p
-trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
-tools/wine-run.sh wineboot -u </dev/null >/dev/null 2>&1 || true
+# The runs at 200 % keep their desktop's scale in a prefix of their own (a copy), so that they
+# run beside those at 100 %.
+PREFIX_192=$BUILD/wine-prefix-192
+if { step desktop || step film; } && [ ! -f "$PREFIX_192/system.reg" ]; then
+    rm -rf "$PREFIX_192.part"
+    cp -a "$WINEPREFIX" "$PREFIX_192.part"
+    mv "$PREFIX_192.part" "$PREFIX_192"
+fi
 timing "Wine prefix"
 
-# --- the logic tests under Wine ----------------------------------------------------------------
-if step logic; then
-    ctest --test-dir "$BUILD" --output-on-failure -j "$jobs" -L logic
-    timing "logic tests under Wine"
-fi
+# --- three lanes at once, each with its own prefix and X displays ------------------------------
+# Most of their time is spent waiting for Wine and for the filmed steps, not computing.
+lane_100() {
+    # One wineserver for the lane's logic tests, with Wine's helper processes started here (so
+    # that they hold no test's output open): each Windows process then starts in a fraction of
+    # the time. The desktop test and the films end it to start theirs on their own displays.
+    "$WINESERVER" -p
+    tools/wine-run.sh wineboot -u </dev/null >/dev/null 2>&1 || true
+    if step logic; then
+        ctest --test-dir "$BUILD" --output-on-failure -j "$jobs" -L logic
+        timing "logic tests under Wine"
+    fi
+    # The command-line tools against the native build's.
+    if step tools; then
+        python3 tools/compare_windows_tools.py --native "$ROOT/build/bin" --windows "$BUILD/bin" \
+            --wine "$ROOT/tools/wine-run.sh" --source "$ROOT"
+        timing "tool comparison"
+    fi
+    desktop_and_films 96
+}
 
-# --- the tools against the native build's ------------------------------------------------------
-if step tools; then
-    python3 tools/compare_windows_tools.py --native "$ROOT/build/bin" --windows "$BUILD/bin" \
-        --wine "$ROOT/tools/wine-run.sh" --source "$ROOT"
-    timing "tool comparison"
-fi
-
-# --- the Windows paths on a Windows desktop, at 100 % and 200 % --------------------------------
-if step desktop; then
-    python3 tools/test_windows_desktop.py --build "$BUILD" --wine "$ROOT/tools/wine-run.sh"
-    timing "Windows desktop under Wine"
-fi
-
-# --- the four programs filmed under Wine, at 100 % and at 200 % --------------------------------
-if step film; then
-    for dpi in 96 192; do
+# The Windows paths on a Windows desktop, then the four programs filmed, at one scale.
+desktop_and_films() {
+    if step desktop; then
+        python3 tools/test_windows_desktop.py --build "$BUILD" --wine "$ROOT/tools/wine-run.sh" \
+            --dpi "$1"
+        timing "Windows desktop under Wine at $1 dpi"
+    fi
+    if step film; then
         python3 tools/film_windows.py --build "$BUILD" --film "$ROOT/build/bin/night_film" \
-            --wine "$ROOT/tools/wine-run.sh" --source "$ROOT" --dpi $dpi
-    done
-    timing "filmed runs under Wine"
-fi
+            --wine "$ROOT/tools/wine-run.sh" --source "$ROOT" --dpi "$1"
+        timing "filmed runs under Wine at $1 dpi"
+    fi
+}
 
-# --- the zip and the installer, tested in a clean prefix of their own ---------------------------
-if step package; then
+lane_200() {
+    export WINEPREFIX=$PREFIX_192
+    desktop_and_films 192
+}
+
+# The zip and the installer, tested in a clean prefix of their own as an ordinary user.
+lane_package() {
+    step package || return 0
     version=${VELMORA_VERSION:-$(git describe --tags --always 2>/dev/null || echo 0)}
     dist=$BUILD/dist
     zip=$(python3 tools/package-windows.py --build "$BUILD" --qt "$QT_PREFIX" \
         --runtime "$MINGW_RUNTIME" --runtime "$WINPTHREAD" --version "$version" --out "$dist")
     makensis -V2 -DVERSION="$version" -DSTAGE="$dist/velmora-$version-win64" \
         -DOUT="$dist/velmora-$version-win64-setup.exe" tools/windows/velmora.nsi
-    "$WINESERVER" -k 2>/dev/null || true
     python3 tools/test_windows_package.py --zip "$zip" --setup "$dist/velmora-$version-win64-setup.exe" \
         --wine "$ROOT/tools/wine-run.sh" --prefix "$BUILD/wine-clean"
     timing "zip and installer under Wine"
+}
+
+lanes=(100 200 package)
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null || true
+      "$WINESERVER" -k 2>/dev/null || true
+      WINEPREFIX=$PREFIX_192 "$WINESERVER" -k 2>/dev/null || true' EXIT
+for lane in "${lanes[@]}"; do
+    (set -e; stamp=$SECONDS; "lane_$lane") >"$BUILD/lane-$lane.log" 2>&1 &
+    pids+=($!)
+done
+failed=()
+for i in "${!lanes[@]}"; do
+    status=0
+    wait "${pids[$i]}" || status=$?
+    echo "test-windows: ---- lane ${lanes[$i]} ----"
+    cat "$BUILD/lane-${lanes[$i]}.log"
+    [ "$status" -eq 0 ] || failed+=("${lanes[$i]}")
+done
+pids=()
+timing "the lanes"
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "test-windows: FAILED in lane ${failed[*]}" >&2
+    exit 1
 fi
+echo "test-windows: passed"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once in a normal build, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer; then the fuzz targets over their corpora and the Debian package.
-# Needs no display: widget tests use Qt's offscreen platform and the
-# end-to-end tests start their own Xvfb. Each stage says how long it took.
+# UndefinedBehaviorSanitizer; then the fuzz targets over their corpora and the Debian package; and,
+# beside those three, the Windows build under Wine. Needs no display: widget tests use Qt's
+# offscreen platform and the end-to-end tests start their own Xvfb. Each stage says how long it
+# took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/bootstrap.sh
@@ -22,6 +23,17 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 stage "the normal build and its tests"
+
+# The Windows stage (tools/test-windows.sh: the libraries from Debian's source packages when the
+# cache lacks them, the cross build, the logic tests, the tools, the Windows paths at 100 % and
+# 200 %, the films, the zip and the installer, all under Wine) runs beside the next three: most of
+# its time is spent waiting for Wine. It takes the command-line tools and the filming tool from
+# build/. Its report follows theirs.
+win_log=build/test-windows.log
+win_start=$SECONDS
+./tools/test-windows.sh >"$win_log" 2>&1 &
+win_pid=$!
+trap 'kill "$win_pid" 2>/dev/null || true' EXIT
 
 # The sanitizer run skips the checks that do not run project code (formatting, cross compile) and
 # the gallery's films, whose kit windows the programs' own filmed runs also show.
@@ -49,7 +61,9 @@ cmake --build build-deb --target night_film >/dev/null
 python3 tools/test_package.py --deb "$deb" --film build-deb/bin/night_film
 stage "the Debian package"
 
-# The Windows stage (tools/test-windows.sh: the libraries from Debian's source packages, the cross
-# build, the logic tests, the tools, the Windows paths at 100 % and 200 %, the films, the zip and
-# the installer, all under Wine) joins here once its films pass every time: redpane's control
-# window, expanded at 200 %, can still show one light frame of its new area before it is painted.
+win_status=0
+wait "$win_pid" || win_status=$?
+trap - EXIT
+cat "$win_log"
+echo "test: the Windows stage took $((SECONDS - win_start)) s, beside the three before it" >&2
+exit "$win_status"

@@ -5,7 +5,7 @@ click-through overlays, the clock font's fallback, lines and colours on the scre
 on a private Xvfb with no window manager, as on a Windows desktop: once at 96 dpi and once with
 the desktop at 192 dpi (200 %), where every check must hold at twice the size.
 
-usage: test_windows_desktop.py --build build-win --wine tools/wine-run.sh
+usage: test_windows_desktop.py --build build-win --wine tools/wine-run.sh [--dpi 96 --dpi 192]
 Takes WINEPREFIX, WINEPATH and QT_PLUGIN_PATH from the environment (tools/test-windows.sh).
 """
 import argparse
@@ -26,7 +26,10 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--build", required=True)
     ap.add_argument("--wine", required=True)
+    ap.add_argument("--dpi", type=int, action="append", choices=(96, 192),
+                    help="the desktop's dots per inch, once per run (both when not given)")
     a = ap.parse_args()
+    runs = sorted(set(a.dpi or (96, 192)))
     exe = os.path.join(os.path.abspath(a.build), "bin", "tests", "tst_windows_desktop.exe")
     xvfb, display = start_xvfb("1280x800")
     env = display_env(display)
@@ -37,7 +40,8 @@ def main():
     failed = []
     try:
         # set_dpi ends the Wine server too, so each run starts a fresh one on this display.
-        for dpi, scale in ((96, 1), (192, 2)):
+        for dpi in runs:
+            scale = dpi // 96
             set_dpi(env["VELMORA_WINE_RUN"], dpi, env)
             print("== the Windows desktop at %d dpi (%d %%)" % (dpi, scale * 100), flush=True)
             run_env = dict(env, VELMORA_EXPECT_SCALE=str(scale))
@@ -57,7 +61,8 @@ def main():
     if failed:
         print("Windows desktop: FAILED at " + ", ".join(failed))
         return 1
-    print("Windows desktop: every path works at 100 % and 200 %")
+    print("Windows desktop: every path works at " +
+          " and ".join("%d %%" % (dpi * 100 // 96) for dpi in runs))
     return 0
 
 
