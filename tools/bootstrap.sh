@@ -8,7 +8,7 @@ PACKAGES=(
     qtbase5-dev qtbase5-dev-tools libqt5svg5-dev
     libcurl4-openssl-dev nlohmann-json3-dev libnova-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libx11-dev xvfb xauth xdotool x11-utils x11-apps imagemagick openbox
+    libx11-dev libxext-dev xvfb xauth xdotool x11-utils x11-apps imagemagick openbox
     g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix dpkg-dev
     wine64 fonts-wine nsis trayer
     fonts-dejavu-core fonts-liberation locales-all

@@ -12,6 +12,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -22,6 +23,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <thread>
 #include <vector>
 
@@ -137,18 +140,16 @@ unsigned channel(unsigned long pixel, unsigned long mask, int shift)
     return unsigned(((pixel & mask) >> shift) * 255 / max);
 }
 
+// The pixels of one grabbed image (not owned).
 class Frame
 {
 public:
-    explicit Frame(XImage *image)
+    explicit Frame(const XImage *image)
         : _image(image)
         , _rs(shift_of(image->red_mask))
         , _gs(shift_of(image->green_mask))
         , _bs(shift_of(image->blue_mask))
     { }
-    ~Frame() { XDestroyImage(_image); }
-    Frame(const Frame &) = delete;
-    Frame &operator=(const Frame &) = delete;
 
     void rgb(int x, int y, unsigned &r, unsigned &g, unsigned &b) const
     {
@@ -158,7 +159,7 @@ public:
             std::memcpy(&v, _image->data + y * _image->bytes_per_line + x * 4, 4);
             p = v;
         } else {
-            p = XGetPixel(_image, x, y);
+            p = XGetPixel(const_cast<XImage *>(_image), x, y);
         }
         r = channel(p, _image->red_mask, _rs);
         g = channel(p, _image->green_mask, _gs);
@@ -218,8 +219,91 @@ public:
     }
 
 private:
-    XImage *_image;
+    const XImage *_image;
     int _rs, _gs, _bs;
+};
+
+// Grabs the root window, into one shared-memory image where the server offers it (a frame then
+// costs no copy through the socket, which at 60 frames a second would take most of a core),
+// otherwise with XGetImage.
+class ScreenGrab
+{
+public:
+    ScreenGrab(Display *display, Window root, unsigned width, unsigned height)
+        : _display(display)
+        , _root(root)
+        , _width(width)
+        , _height(height)
+    {
+        if (XShmQueryExtension(display))
+            attach_shared();
+    }
+    ~ScreenGrab()
+    {
+        if (_image && !_shared)
+            XDestroyImage(_image);
+        if (_shared) {
+            XShmDetach(_display, &_segment);
+            XDestroyImage(_image);
+            shmdt(_segment.shmaddr);
+        }
+    }
+    ScreenGrab(const ScreenGrab &) = delete;
+    ScreenGrab &operator=(const ScreenGrab &) = delete;
+
+    // The screen now; valid until the next grab. Null when the screen cannot be read.
+    const XImage *grab()
+    {
+        if (_shared)
+            return XShmGetImage(_display, _root, _image, 0, 0, AllPlanes) ? _image : nullptr;
+        if (_image)
+            XDestroyImage(_image);
+        _image = XGetImage(_display, _root, 0, 0, _width, _height, AllPlanes, ZPixmap);
+        return _image;
+    }
+
+    const XImage *last() const { return _image; }
+
+private:
+    void attach_shared()
+    {
+        const int screen = DefaultScreen(_display);
+        XImage *image = XShmCreateImage(_display, DefaultVisual(_display, screen),
+                                        unsigned(DefaultDepth(_display, screen)), ZPixmap, nullptr,
+                                        &_segment, _width, _height);
+        if (!image)
+            return;
+        _segment.shmid
+                = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * _height, IPC_CREAT | 0600);
+        if (_segment.shmid < 0) {
+            XDestroyImage(image);
+            return;
+        }
+        _segment.shmaddr = image->data = static_cast<char *>(shmat(_segment.shmid, nullptr, 0));
+        _segment.readOnly = False;
+        // Marked for removal at once: the segment goes with the last process that detaches.
+        const bool attached = _segment.shmaddr != reinterpret_cast<char *>(-1)
+                              && XShmAttach(_display, &_segment);
+        if (attached)
+            XSync(_display, False);
+        shmctl(_segment.shmid, IPC_RMID, nullptr);
+        if (!attached) {
+            if (_segment.shmaddr != reinterpret_cast<char *>(-1))
+                shmdt(_segment.shmaddr);
+            image->data = nullptr;
+            XDestroyImage(image);
+            return;
+        }
+        _image = image;
+        _shared = true;
+    }
+
+    Display *_display;
+    Window _root;
+    unsigned _width, _height;
+    XShmSegmentInfo _segment {};
+    XImage *_image = nullptr;
+    bool _shared = false;
 };
 
 void paint_root(Display *display, Window root, const unsigned long rgb[3])
@@ -260,25 +344,26 @@ int main(int argc, char **argv)
     long long frames = 0, bright_frames = 0, first_bright_ms = -1, max_bright = 0;
     long long red_last = 0, red_max = 0;
     int kept = 0;
-    std::unique_ptr<Frame> last;
+    auto screen = std::make_unique<ScreenGrab>(display, root, unsigned(attributes.width),
+                                               unsigned(attributes.height));
     for (;;) {
         const long long t = now_ms();
-        XImage *image = XGetImage(display, root, 0, 0, unsigned(attributes.width),
-                                  unsigned(attributes.height), AllPlanes, ZPixmap);
+        const XImage *image = screen->grab();
         if (!image) {
             std::cerr << "night_film: cannot read the screen\n";
+            screen.reset();
             XCloseDisplay(display);
             return 2;
         }
-        auto frame = std::make_unique<Frame>(image);
-        const Counts c = frame->count(unsigned(o.threshold));
+        const Frame frame(image);
+        const Counts c = frame.count(unsigned(o.threshold));
         ++frames;
         if (c.bright > 0) {
             ++bright_frames;
             if (first_bright_ms < 0)
                 first_bright_ms = t;
             if (!o.out.empty() && kept < 5)
-                frame->save_ppm(o.out + "/bright-" + std::to_string(t) + ".ppm");
+                frame.save_ppm(o.out + "/bright-" + std::to_string(t) + ".ppm");
             ++kept;
         }
         max_bright = std::max(max_bright, c.bright);
@@ -287,14 +372,14 @@ int main(int argc, char **argv)
         if (o.frames)
             std::cout << "frame t=" << t << " bright=" << c.bright << " red=" << c.red
                       << " black=" << c.black << std::endl;
-        last = std::move(frame);
         if (t - start >= o.seconds_ms)
             break;
         std::this_thread::sleep_until(
                 Clock::time_point(std::chrono::milliseconds(t + o.interval_ms)));
     }
-    if (!o.out.empty() && last)
-        last->save_ppm(o.out + "/last.ppm");
+    if (!o.out.empty())
+        Frame(screen->last()).save_ppm(o.out + "/last.ppm");
+    screen.reset();
     XCloseDisplay(display);
 
     std::cout << "night_film: frames=" << frames << " bright_frames=" << bright_frames
