@@ -21,11 +21,20 @@ WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
 SCREEN = "0,0,%d,%d" % (W, H)
 
 
+def retried(command, seconds=10):
+    """The shell command run again every 0.2 s until it succeeds, for up to `seconds`: while a
+    program starts on a busy machine, a window xdotool looks at can go before xdotool has read
+    it (a start-up window closing), and xdotool then fails."""
+    return ("for try in $(seq %d); do (%s) && exit 0; sleep 0.2; done; exit 1"
+            % (seconds * 5, command))
+
+
 def on_window(exe, command):
     """A shell command run on the one visible window of the program (its main window, or its
     dock bar once docked): $X $Y $WIDTH $HEIGHT are that window's geometry."""
     return ("eval $(xdotool search --sync --onlyvisible --class '%s' | tail -n 1 | "
-            "xargs -I{} xdotool getwindowgeometry --shell {}) && %s" % (exe, command))
+            "xargs -I{} xdotool getwindowgeometry --shell {}) && [ -n \"$WIDTH\" ] && %s"
+            % (exe, command))
 
 
 def click_centre(exe):
@@ -33,8 +42,8 @@ def click_centre(exe):
 
 
 def focus(exe):
-    return ("xdotool search --sync --onlyvisible --class '%s' | tail -n 1 | "
-            "xargs -I{} xdotool windowactivate --sync {}" % exe)
+    return ("w=$(xdotool search --sync --onlyvisible --class '%s' | tail -n 1) && [ -n \"$w\" ] "
+            "&& xdotool windowactivate --sync \"$w\"" % exe)
 
 
 # Per program: the steps (ms after the start, shell command) and the checks of the screen's red
@@ -154,7 +163,7 @@ def main():
                        "--seconds", str(plan["seconds"]), "--size", "%dx%d" % (W, H), "--night-wm",
                        "--exit-timeout", "0", "--grace", "20000",
                        "--out", os.path.join(out, program)]
-            command += ["--at=%d:%s" % step for step in plan["at"]]
+            command += ["--at=%d:%s" % (ms, retried(step)) for ms, step in plan["at"]]
             # Red pixels grow with the area: four times as many at 200 %.
             area = scale * scale
             command += ["--expect=%d:%s:%d%s" % (ms, SCREEN, low * area, "" if high is None else
