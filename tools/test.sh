@@ -18,6 +18,12 @@ export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 stage_start=$SECONDS
 stage() { echo "test: $1 took $((SECONDS - stage_start)) s" >&2; stage_start=$SECONDS; }
 
+# The Windows libraries, built from Debian's source packages the first time (about half an hour
+# of both cores, so alone, not beside tests that watch the clock); with the cache complete this
+# does nothing.
+./tools/build-windows-libs.sh >/dev/null
+stage "the Windows libraries"
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
     -DVELMORA_REQUIRE_CROSS_CHECK=ON >/dev/null
 cmake --build build -j "$jobs"
