@@ -125,18 +125,21 @@ def start_and_close(user, env, exe_unix, name, action=None):
         time.sleep(3)  # past the start-up veil and splash
         if action:
             action(env, visible_windows(env, "--class", name + ".exe")[-1])
-        for _ in range(5):
+        # The key again every 10 s while a window shows, for up to a minute: on a busy machine
+        # the process can still be ending after its windows have gone, and xdotool can miss a
+        # window that is there (one closing beside it as it looks).
+        key = "Escape" if name == "redpane" else "alt+F4"
+        deadline = time.monotonic() + 60
+        while proc.poll() is None and time.monotonic() < deadline:
             ids = visible_windows(env, "--class", name + ".exe")
-            if not ids or proc.poll() is not None:
-                break
-            key = "Escape" if name == "redpane" else "alt+F4"
-            xdo(env, "windowactivate", "--sync", ids[-1], "key", key)
+            if ids:
+                xdo(env, "windowactivate", "--sync", ids[-1], "key", key)
             try:
                 proc.wait(timeout=10)
             except subprocess.TimeoutExpired:
                 pass
         if proc.poll() is None:
-            return "%s: did not close" % name
+            return "%s: did not close in a minute" % name
         if proc.returncode != 0:
             return "%s: exit status %d" % (name, proc.returncode)
         return None
