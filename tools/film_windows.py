@@ -47,37 +47,39 @@ def focus(exe):
 
 
 # Per program: the steps (ms after the start, shell command) and the checks of the screen's red
-# pixels (ms, min, max). Wine takes a few seconds to start, which the checks wait for.
+# pixels (ms, min, max). Wine takes a few seconds to start, which the checks wait for (a wait
+# moves the later steps back by as much). The first step comes 3 s after the first check: a
+# program that shows late on a busy machine still needs a moment before it takes input.
 PLANS = {
     "skyclock": {
-        "at": [(9000, focus("skyclock.exe") + " && xdotool key ctrl+m"),
-               (12000, click_centre("skyclock.exe"))],
-        "expect": [(8000, 3000, None), (11000, 300, 2999), (15000, 3000, None)],
-        "seconds": 18,
+        "at": [(11000, focus("skyclock.exe") + " && xdotool key ctrl+m"),
+               (14000, click_centre("skyclock.exe"))],
+        "expect": [(8000, 3000, None), (13000, 300, 2999), (17000, 3000, None)],
+        "seconds": 20,
     },
     "trailstop": {
-        "at": [(8000, focus("trailstop.exe") + " && xdotool key ctrl+m"),
-               (11000, click_centre("trailstop.exe"))],
-        "expect": [(7000, 3000, None), (10000, 300, 2999), (14000, 3000, None)],
-        "seconds": 16,
+        "at": [(10000, focus("trailstop.exe") + " && xdotool key ctrl+m"),
+               (13000, click_centre("trailstop.exe"))],
+        "expect": [(7000, 3000, None), (12000, 300, 2999), (16000, 3000, None)],
+        "seconds": 18,
     },
     "exposcope": {
         # No key docks exposcope: its title bar's "—", 15 pixels in from the right, mid-bar.
-        "at": [(9000, on_window("exposcope.exe",
-                                "xdotool mousemove $((X + WIDTH - 15)) $((Y + 15)) click 1")),
-               (12000, click_centre("exposcope.exe"))],
-        "expect": [(8000, 3000, None), (11000, 300, 2999), (15000, 3000, None)],
-        "seconds": 18,
+        "at": [(11000, on_window("exposcope.exe",
+                                 "xdotool mousemove $((X + WIDTH - 15)) $((Y + 15)) click 1")),
+               (14000, click_centre("exposcope.exe"))],
+        "expect": [(8000, 3000, None), (13000, 300, 2999), (17000, 3000, None)],
+        "seconds": 20,
     },
     "redpane": {
         # The overlays over the whole screen and the control window; F10 collapses the control
         # window and brings it back, F9 hides and shows the overlays.
-        "at": [(7000, focus("redpane.exe") + " && xdotool key F10"),
-               (9000, focus("redpane.exe") + " && xdotool key F10"),
-               (11000, focus("redpane.exe") + " && xdotool key F9"),
-               (13000, focus("redpane.exe") + " && xdotool key F9")],
-        "expect": [(6000, 3000, None), (15000, 3000, None)],
-        "seconds": 16,
+        "at": [(9000, focus("redpane.exe") + " && xdotool key F10"),
+               (11000, focus("redpane.exe") + " && xdotool key F10"),
+               (13000, focus("redpane.exe") + " && xdotool key F9"),
+               (15000, focus("redpane.exe") + " && xdotool key F9")],
+        "expect": [(6000, 3000, None), (17000, 3000, None)],
+        "seconds": 18,
     },
 }
 

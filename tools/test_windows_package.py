@@ -109,22 +109,32 @@ def save_site_by_keyboard(env, window):
     time.sleep(1.5)
 
 
+def wait_for_window(env, proc, name, seconds=60):
+    """The last visible window of the running program, waited for; None when none shows."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline and proc.poll() is None:
+        windows = visible_windows(env, "--class", name + ".exe")
+        if windows:
+            return windows[-1]
+        time.sleep(0.2)
+    return None
+
+
 def start_and_close(user, env, exe_unix, name, action=None):
     """Starts the program from its folder, waits for its window, runs `action` on it, closes it
     with Alt+F4 (redpane: Escape)."""
     proc = user.popen_wine(exe_unix, cwd=os.path.dirname(exe_unix), stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
     try:
-        deadline = time.monotonic() + 60
-        windows = []
-        while time.monotonic() < deadline and proc.poll() is None and not windows:
-            windows = visible_windows(env, "--class", name + ".exe")
-            time.sleep(0.2)
-        if not windows:
+        if not wait_for_window(env, proc, name):
             return "%s: no window (exit status %s)" % (name, proc.poll())
         time.sleep(3)  # past the start-up veil and splash
         if action:
-            action(env, visible_windows(env, "--class", name + ".exe")[-1])
+            # On a busy machine the veil can have gone before the main window shows.
+            window = wait_for_window(env, proc, name)
+            if not window:
+                return "%s: no window after its start (exit status %s)" % (name, proc.poll())
+            action(env, window)
         # The key again every 10 s while a window shows, for up to a minute: on a busy machine
         # the process can still be ending after its windows have gone, and xdotool can miss a
         # window that is there (one closing beside it as it looks).
