@@ -50,7 +50,7 @@ def focus(exe):
 # pixels (ms, min, max). Wine takes a few seconds to start, which the checks wait for (a wait
 # moves the later steps back by as much). The first step comes 3 s after the first check: a
 # program that shows late on a busy machine still needs a moment before it takes input. Each
-# film runs 6 s past its last check, so that after such waits its last frame still shows the
+# film runs 7 to 9 s past its last check, so that after such waits its last frame still shows the
 # program restored, not the restore under way.
 PLANS = {
     "skyclock": {
