@@ -49,21 +49,20 @@ def focus(exe):
 # Per program: the steps (ms after the start, shell command) and the checks of the screen's red
 # pixels (ms, min, max). Wine takes a few seconds to start, which the checks wait for (a wait
 # moves the later steps back by as much). The first step comes 3 s after the first check: a
-# program that shows late on a busy machine still needs a moment before it takes input. Each
-# film runs 7 to 9 s past its last check, so that after such waits its last frame still shows the
-# program restored, not the restore under way.
+# program that shows late on a busy machine still needs a moment before it takes input. The film
+# grows by the waits too (film_run.py), so that it always ends 3 s after the last check.
 PLANS = {
     "skyclock": {
         "at": [(11000, focus("skyclock.exe") + " && xdotool key ctrl+m"),
                (14000, click_centre("skyclock.exe"))],
         "expect": [(8000, 3000, None), (13000, 300, 2999), (17000, 3000, None)],
-        "seconds": 26,
+        "seconds": 20,
     },
     "trailstop": {
         "at": [(10000, focus("trailstop.exe") + " && xdotool key ctrl+m"),
                (13000, click_centre("trailstop.exe"))],
         "expect": [(7000, 3000, None), (12000, 300, 2999), (16000, 3000, None)],
-        "seconds": 24,
+        "seconds": 18,
     },
     "exposcope": {
         # No key docks exposcope: its title bar's "—", 15 pixels in from the right, mid-bar.
@@ -71,7 +70,7 @@ PLANS = {
                                  "xdotool mousemove $((X + WIDTH - 15)) $((Y + 15)) click 1")),
                (14000, click_centre("exposcope.exe"))],
         "expect": [(8000, 3000, None), (13000, 300, 2999), (17000, 3000, None)],
-        "seconds": 26,
+        "seconds": 20,
     },
     "redpane": {
         # The overlays over the whole screen and the control window; F10 collapses the control
@@ -81,7 +80,7 @@ PLANS = {
                (13000, focus("redpane.exe") + " && xdotool key F9"),
                (15000, focus("redpane.exe") + " && xdotool key F9")],
         "expect": [(6000, 3000, None), (17000, 3000, None)],
-        "seconds": 24,
+        "seconds": 18,
     },
 }
 

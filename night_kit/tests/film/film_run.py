@@ -17,7 +17,8 @@ window. A check (an expect line of the script, or --expect MS:X,Y,W,H:MIN[:MAX])
 pixels (red above 100) of that rectangle of the screen from that time on, until they are at least
 MIN and at most MAX, and fails the run when they are not within --grace milliseconds, so that a
 step that did not happen (a bar that never came, or never went) is seen. Time spent waiting for a
-check moves every later step back by as much, so a slow machine runs the same script, only later.
+check moves every later step back by as much, so a slow machine runs the same script, only later;
+the film's end moves back with them (steps due after --seconds run after the film).
 """
 
 import argparse
@@ -151,7 +152,10 @@ def main():
         if a.wm or a.night_wm:
             helpers.append(start_openbox(env, night=a.night_wm))
 
-        film_cmd = [a.film, "--seconds", str(a.seconds), "--frames"]
+        # night_film's own end is only a bound: the script ends the film when it reaches --seconds,
+        # moved back by the checks' waits like its steps; steps due later run after the film.
+        bound = a.seconds + a.grace / 1000.0 * len(a.expect)
+        film_cmd = [a.film, "--seconds", str(bound), "--frames"]
         if a.out:
             os.makedirs(a.out, exist_ok=True)
             film_cmd += ["--out", a.out]
@@ -170,14 +174,17 @@ def main():
         def run_actions():
             steps = sorted([(ms, "run", cmd) for ms, cmd in a.at]
                            + [(ms, "shot", f) for ms, f in a.shot]
-                           + [(e[0], "expect", e) for e in a.expect], key=lambda s: s[0])
+                           + [(e[0], "expect", e) for e in a.expect]
+                           + [(a.seconds * 1000, "end", None)], key=lambda s: s[0])
             shift = 0.0  # how far waiting for checks has moved the script back
             for ms, kind, what in steps:
                 due = t0 + ms + shift
                 delay = due - now_ms()
                 if delay > 0:
                     time.sleep(delay / 1000.0)
-                if kind == "shot":
+                if kind == "end":
+                    film.terminate()  # its summary follows, as at its own end
+                elif kind == "shot":
                     subprocess.run(["import", "-window", "root", what], env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 elif kind == "expect":

@@ -1,6 +1,7 @@
 // Films the X root window of $DISPLAY and counts, in every frame, the "bright" pixels (green or
 // blue above the threshold: never seen in red-on-black) and the "red" pixels (red above 100).
-// Exits 1 when any frame had a bright pixel, 2 on a setup error, 0 otherwise.
+// Exits 1 when any frame had a bright pixel, 2 on a setup error, 0 otherwise. SIGTERM ends the
+// film early, as its end would: the frame being taken is the last, and the summary follows.
 //
 //   night_film [--seconds S] [--interval MS] [--threshold N] [--frames] [--out DIR]
 //              [--root R,G,B]
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -31,6 +33,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+volatile std::sig_atomic_t end_requested = 0;
+
+extern "C" void request_end(int)
+{
+    end_requested = 1;
+}
 
 struct Options
 {
@@ -340,6 +349,7 @@ int main(int argc, char **argv)
     if (o.paint_root)
         paint_root(display, root, o.root_rgb);
 
+    std::signal(SIGTERM, request_end);
     const long long start = now_ms();
     long long frames = 0, bright_frames = 0, first_bright_ms = -1, max_bright = 0;
     long long red_last = 0, red_max = 0;
@@ -372,7 +382,7 @@ int main(int argc, char **argv)
         if (o.frames)
             std::cout << "frame t=" << t << " bright=" << c.bright << " red=" << c.red
                       << " black=" << c.black << std::endl;
-        if (t - start >= o.seconds_ms)
+        if (t - start >= o.seconds_ms || end_requested)
             break;
         std::this_thread::sleep_until(
                 Clock::time_point(std::chrono::milliseconds(t + o.interval_ms)));
