@@ -30,10 +30,9 @@ cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 stage "the normal build and its tests"
 
-# The Windows stage (tools/test-windows.sh: the libraries from Debian's source packages when the
-# cache lacks them, the cross build, the logic tests, the tools, the Windows paths at 100 % and
-# 200 %, the films, the zip and the installer, all under Wine) runs beside the next three: most of
-# its time is spent waiting for Wine. It takes the command-line tools and the filming tool from
+# The Windows stage (tools/test-windows.sh: the cross build, the logic tests, the tools, the
+# Windows paths at 100 % and 200 %, the films, the zip and the installer, all under Wine) runs
+# beside the next three: most of its time is spent waiting for Wine. It takes the command-line tools and the filming tool from
 # build/. Its report follows theirs.
 win_log=build/test-windows.log
 win_start=$SECONDS

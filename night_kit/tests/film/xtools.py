@@ -74,13 +74,13 @@ def night_openbox_config():
     with open(OPENBOX_RC, encoding="utf-8") as f:
         rc = f.read()
     base = re.search(r"<theme>\s*<name>([^<]*)</name>", rc)
+    paths = [os.path.join(root, base.group(1), "openbox-3", "themerc")
+             for root in ("/usr/share/themes", "/usr/local/share/themes")] if base else []
+    path = next(filter(os.path.isfile, paths), None)
     themerc = ""
-    for root in ("/usr/share/themes", "/usr/local/share/themes"):
-        path = os.path.join(root, base.group(1) if base else "", "openbox-3", "themerc")
-        if base and os.path.isfile(path):
-            with open(path, encoding="utf-8", errors="replace") as f:
-                themerc = f.read()
-            break
+    if path:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            themerc = f.read()
     theme = os.path.join(folder, "velmora-night", "openbox-3")
     os.makedirs(theme)
     with open(os.path.join(theme, "themerc"), "w", encoding="utf-8") as f:
