@@ -1,16 +1,15 @@
 // The night kit's gallery: one program's frame with its own start-up and dock, plus a drop-down
 // list, a message box and a file dialog to look at and to film.
 //
-//   night_gallery skyclock|trailstop|exposcope [--quit-after-ms N]
+//   night_gallery skyclock|trailstop|exposcope
 //
 // Keys: Control+M docks (skyclock, trailstop; exposcope docks by its title bar's "—"),
 // Control+D opens or closes the drop-down list, Control+B shows a message box, Control+O a file
-// dialog. With --quit-after-ms the gallery ends by itself, so a filmed run also checks the exit.
+// dialog. It ends when its window is closed.
 
 #include "core/resource_path.h"
 #include "exposcope/exposcope_look.h"
 #include "skyclock/skyclock_look.h"
-#include "text/number_text.h"
 #include "trailstop/trailstop_look.h"
 #include "ui/borderless.h"
 #include "ui/custom_dropdown.h"
@@ -31,12 +30,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
-#include <string>
+#include <utility>
 
 using namespace velmora::night;
 
@@ -235,7 +233,7 @@ private:
 
 int usage()
 {
-    std::fputs("usage: night_gallery skyclock|trailstop|exposcope [--quit-after-ms N]\n", stderr);
+    std::fputs("usage: night_gallery skyclock|trailstop|exposcope\n", stderr);
     return 2;
 }
 
@@ -246,7 +244,7 @@ int main(int argc, char **argv)
     prepare_night_application();
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments().mid(1);
-    if (args.isEmpty())
+    if (args.size() != 1)
         return usage();
     const Variant *variant = nullptr;
     for (const Variant &v : VARIANTS) {
@@ -255,20 +253,9 @@ int main(int argc, char **argv)
     }
     if (!variant)
         return usage();
-    int quit_after_ms = -1;
-    if (args.size() == 3 && args.at(1) == QLatin1String("--quit-after-ms")) {
-        const auto ms = velmora::parse_decimal(args.at(2).toStdString());
-        if (!ms || !(*ms >= 0))
-            return usage();
-        quit_after_ms = int(*ms);
-    } else if (args.size() != 1) {
-        return usage();
-    }
 
     install_night_look(*variant->look);
     Gallery gallery(*variant);
     gallery.start();
-    if (quit_after_ms >= 0)
-        QTimer::singleShot(quit_after_ms, &app, &QCoreApplication::quit);
     return app.exec();
 }
