@@ -66,6 +66,22 @@ function(velmora_resources program)
     add_dependencies(${program} ${tag}_resources)
 endfunction()
 
+# velmora_test_paths(<target> <PRIVATE|INTERFACE> <NAME>=<path>...)
+# Defines each NAME as its path (absolute; generator expressions allowed) made relative to the
+# binary folder of the test that compiles it, which is the folder ctest runs that test in. A path
+# that named the clone's own folder would differ from clone to clone, and ccache could not reuse
+# the test's object in another clone.
+function(velmora_test_paths target scope)
+    foreach(pair IN LISTS ARGN)
+        string(FIND "${pair}" "=" eq)
+        string(SUBSTRING "${pair}" 0 ${eq} name)
+        math(EXPR from "${eq} + 1")
+        string(SUBSTRING "${pair}" ${from} -1 path)
+        target_compile_definitions(${target} ${scope}
+            ${name}="$<PATH:RELATIVE_PATH,${path},$<TARGET_PROPERTY:BINARY_DIR>>")
+    endforeach()
+endfunction()
+
 # velmora_gtest(<name> LABELS <labels> SOURCES <src>... LIBS <lib>...)
 function(velmora_gtest name)
     cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;LIBS" ${ARGN})
