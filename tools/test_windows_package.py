@@ -94,11 +94,17 @@ def xdo(env, *args):
     subprocess.run(["xdotool"] + list(args), env=env, stderr=subprocess.DEVNULL)
 
 
-def save_site_by_keyboard(env, window):
-    """Types a site into skyclock's eight fields from its first one (where the keyboard starts)
-    and presses Save Location, five Tabs on."""
-    xdo(env, "windowactivate", "--sync", window)
-    time.sleep(0.5)
+def save_site_by_keyboard(env, window, saved):
+    """Types a site into skyclock's eight fields from its first one (where the keyboard starts),
+    presses Save Location, five Tabs on, and waits up to 10 s for the file `saved`. The keys go to
+    the main window, found by its title: on a busy machine the start-up veil can still be up."""
+    deadline = time.monotonic() + 60
+    mains = []
+    while not mains and time.monotonic() < deadline:
+        mains = visible_windows(env, "--name", "^UTC, Timer, GPS")
+        time.sleep(0.2)
+    xdo(env, "windowactivate", "--sync", mains[-1] if mains else window)
+    time.sleep(1)
     for text in ("51", "28", "40", "N", "0", "0", "5", "W"):
         xdo(env, "key", "ctrl+a")
         xdo(env, "type", "--delay", "30", text)
@@ -106,7 +112,9 @@ def save_site_by_keyboard(env, window):
     for _ in range(4):
         xdo(env, "key", "Tab")
     xdo(env, "key", "space")
-    time.sleep(1.5)
+    deadline = time.monotonic() + 10
+    while not os.path.isfile(saved) and time.monotonic() < deadline:
+        time.sleep(0.2)
 
 
 def wait_for_window(env, proc, name, seconds=60):
@@ -229,7 +237,11 @@ def main():
                 failures.append("installer %s: nothing in %s" % (mode, folder))
             locked = folder and user.take(os.path.join(drive, folder))
             for name, exe in sorted(exes.items()):
-                action = save_site_by_keyboard if locked and name == "skyclock" else None
+                action = None
+                if locked and name == "skyclock":
+                    saved = os.path.join(user.appdata("skyclock"), USER_FILES["skyclock"])
+                    action = lambda env, window, saved=saved: save_site_by_keyboard(env, window,
+                                                                                    saved)
                 failure = start_and_close(user, env, os.path.join(drive, exe), name, action)
                 print("installed %s: %s %s" % (mode, name, failure or "started and closed"),
                       flush=True)
