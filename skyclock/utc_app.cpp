@@ -7,6 +7,7 @@
 #include "declination/declination.h"
 #include "ephemeris/night_plan.h"
 #include "ephemeris/sky_events.h"
+#include "hemisphere_entry.h"
 #include "skyclock_look.h"
 #include "text/number_text.h"
 #include "ui/borderless.h"
@@ -373,7 +374,7 @@ QWidget *UTCApp::_build_coordinates_box(QWidget *parent)
 
     const auto field_row
             = [&](const QString &caption, const QString &axis, QLineEdit **deg, QLineEdit **min,
-                  QLineEdit **sec, QLineEdit **dir, const QString &letter, const QString &letters) {
+                  QLineEdit **sec, QLineEdit **dir, const QString &letters) {
                   place(column, make_label(box, caption, 10, false), 4, 0);
                   auto *row = new QHBoxLayout;
                   row->setSpacing(0);
@@ -388,26 +389,27 @@ QWidget *UTCApp::_build_coordinates_box(QWidget *parent)
                       { deg, 4, axis + QStringLiteral(" degrees") },
                       { min, 2, axis + QStringLiteral(" minutes") },
                       { sec, 2, axis + QStringLiteral(" seconds") },
-                      { dir, 2, axis + QStringLiteral(" ") + letters },
+                  };
+                  const auto add = [&](QLineEdit *entry) {
+                      row->addSpacing(4);
+                      row->addWidget(entry);
+                      row->addSpacing(4);
                   };
                   for (const Field &field : fields) {
-                      QLineEdit **slot = field.slot;
-                      *slot = night::make_coordinate_entry(box, field.width_chars);
-                      (*slot)->setAccessibleName(field.name);
-                      row->addSpacing(4);
-                      row->addWidget(*slot);
-                      row->addSpacing(4);
+                      *field.slot = night::make_coordinate_entry(box, field.width_chars);
+                      (*field.slot)->setAccessibleName(field.name);
+                      add(*field.slot);
                   }
-                  (*dir)->setText(letter);
+                  // One of its two letters only, named with the letter it shows.
+                  *dir = new sky::HemisphereEntry(box, axis, letters);
+                  add(*dir);
                   row->addStretch(1);
                   place(column, row, 2, 6);
               };
     field_row(QStringLiteral("Latitude (D\u00b0 M' S\" N/S):"), QStringLiteral("Latitude"),
-              &lat_deg, &lat_min, &lat_sec, &lat_dir_entry, QStringLiteral("N"),
-              QStringLiteral("N/S"));
+              &lat_deg, &lat_min, &lat_sec, &lat_dir_entry, QStringLiteral("NS"));
     field_row(QStringLiteral("Longitude (D\u00b0 M' S\" E/W):"), QStringLiteral("Longitude"),
-              &lon_deg, &lon_min, &lon_sec, &lon_dir_entry, QStringLiteral("E"),
-              QStringLiteral("E/W"));
+              &lon_deg, &lon_min, &lon_sec, &lon_dir_entry, QStringLiteral("EW"));
 
     auto *row = new QHBoxLayout;
     row->setSpacing(0);

@@ -141,6 +141,8 @@ private slots:
     void assistive_tools_hear_every_value();
     void bad_coordinates_stop_save_and_lookup();
     void save_and_reload_the_site();
+    void hemisphere_takes_one_letter_data();
+    void hemisphere_takes_one_letter();
     void toggle_before_any_lookup_writes_nothing();
     void lookup_without_network_shows_na_for_the_services();
     void events_in_the_offset_of_their_own_instant();
@@ -452,6 +454,49 @@ void TestUTCApp::save_and_reload_the_site()
     QFile file(h.paths()[0]);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("\"units\": \"metric\""));
+}
+
+void TestUTCApp::hemisphere_takes_one_letter_data()
+{
+    QTest::addColumn<bool>("latitude");
+    QTest::addColumn<QString>("keys"); // typed one by one into the box as it starts
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("N then S") << true << QStringLiteral("S") << QStringLiteral("S");
+    QTest::newRow("lower case") << true << QStringLiteral("s") << QStringLiteral("S");
+    QTest::newRow("back to N") << true << QStringLiteral("sn") << QStringLiteral("N");
+    QTest::newRow("the last letter wins") << true << QStringLiteral("NSNS") << QStringLiteral("S");
+    QTest::newRow("longitude letters ignored")
+            << true << QStringLiteral("EWe") << QStringLiteral("N");
+    QTest::newRow("other keys ignored") << true << QStringLiteral("x7 -.") << QStringLiteral("N");
+    QTest::newRow("backspace ignored") << true << QStringLiteral("\b\b") << QStringLiteral("N");
+    QTest::newRow("W") << false << QStringLiteral("w") << QStringLiteral("W");
+    QTest::newRow("W then E") << false << QStringLiteral("We") << QStringLiteral("E");
+    QTest::newRow("latitude letters ignored")
+            << false << QStringLiteral("NSs") << QStringLiteral("E");
+}
+
+// The hemisphere box holds one of its two letters, in upper case; assistive tools hear it by that
+// letter.
+void TestUTCApp::hemisphere_takes_one_letter()
+{
+    QFETCH(bool, latitude);
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    Harness h;
+    UTCApp *app = h.open();
+    QLineEdit *box = latitude ? app->lat_dir_entry : app->lon_dir_entry;
+    const QString axis = latitude ? QStringLiteral("Latitude") : QStringLiteral("Longitude");
+    QTest::keyClicks(box, keys);
+    QCOMPARE(box->text(), shown);
+    QCOMPARE(heard(box), axis + QStringLiteral(" hemisphere: ") + shown);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(box);
+    QVERIFY(face);
+    QCOMPARE(face->text(QAccessible::Value), shown);
+    // What comes other than by a key (a paste) takes one letter too.
+    box->selectAll();
+    box->insert(latitude ? QStringLiteral("NS") : QStringLiteral("EW"));
+    QCOMPARE(box->text(), shown);
 }
 
 void TestUTCApp::toggle_before_any_lookup_writes_nothing()
