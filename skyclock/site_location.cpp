@@ -104,27 +104,103 @@ std::optional<double> parse_whole_number(const QString &text)
     return (negative ? -value : value) + 0.0;
 }
 
-std::optional<Site> check_coordinates(const CoordinateFields &f)
+namespace {
+
+// Decimal degrees: digits with one full stop and an optional sign ("27.7172", "-85.", ".5"); no
+// exponent, no "inf", no comma.
+std::optional<double> parse_decimal_degrees(const QString &text)
 {
-    const std::optional<double> numbers[]
-            = { parse_whole_number(f.lat_deg), parse_whole_number(f.lat_min),
-                parse_whole_number(f.lat_sec), parse_whole_number(f.lon_deg),
-                parse_whole_number(f.lon_min), parse_whole_number(f.lon_sec) };
-    for (const auto &n : numbers) {
-        if (!n)
+    const QByteArray trimmed = text.trimmed().toUtf8();
+    std::string_view digits(trimmed.constData(), static_cast<std::size_t>(trimmed.size()));
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    int stops = 0;
+    int figures = 0;
+    for (char c : digits) {
+        if (c == '.')
+            ++stops;
+        else if (c >= '0' && c <= '9')
+            ++figures;
+        else
             return std::nullopt;
     }
-    const QString lat_dir = f.lat_dir.trimmed().toUpper();
-    const QString lon_dir = f.lon_dir.trimmed().toUpper();
-    if ((lat_dir != QLatin1String("N") && lat_dir != QLatin1String("S"))
-        || (lon_dir != QLatin1String("E") && lon_dir != QLatin1String("W")))
+    if (stops != 1 || figures == 0)
         return std::nullopt;
-    Site site;
-    site.lat = dms_to_dec(*numbers[0], *numbers[1], *numbers[2], lat_dir);
-    site.lon = dms_to_dec(*numbers[3], *numbers[4], *numbers[5], lon_dir);
-    if (!std::isfinite(site.lat) || !std::isfinite(site.lon))
+    const std::optional<double> value = parse_finite_decimal(digits);
+    if (!value)
         return std::nullopt;
-    return site;
+    return negative ? -*value : *value;
+}
+
+// Blank, or a whole number that is zero.
+bool blank_or_zero(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return true;
+    const std::optional<double> value = parse_whole_number(text);
+    return value && *value == 0.0;
+}
+
+struct Axis
+{
+    std::optional<double> value;
+    bool decimal = false; // taken as decimal degrees
+};
+
+// One axis: whole degrees, minutes and seconds with the letter, or decimal degrees whose minus is
+// the southern or western letter. `positive` and `negative` are the axis's two letters.
+Axis read_axis(const QString &deg, const QString &min, const QString &sec, const QString &letter,
+               QLatin1String positive, QLatin1String negative)
+{
+    const QString dir = letter.trimmed().toUpper();
+    const bool letter_ok = dir == positive || dir == negative;
+    const std::optional<double> d = parse_whole_number(deg);
+    if (!d) {
+        const std::optional<double> decimal = parse_decimal_degrees(deg);
+        if (!decimal || !blank_or_zero(min) || !blank_or_zero(sec))
+            return {};
+        if (std::signbit(*decimal))
+            return { -std::fabs(*decimal), true };
+        if (!letter_ok)
+            return {};
+        return { dms_to_dec(*decimal, 0.0, 0.0, dir), true };
+    }
+    const std::optional<double> m = parse_whole_number(min);
+    const std::optional<double> s = parse_whole_number(sec);
+    if (!m || !s || !letter_ok)
+        return {};
+    return { dms_to_dec(*d, *m, *s, dir), false };
+}
+
+Axis latitude_of(const CoordinateFields &f)
+{
+    return read_axis(f.lat_deg, f.lat_min, f.lat_sec, f.lat_dir, QLatin1String("N"),
+                     QLatin1String("S"));
+}
+
+Axis longitude_of(const CoordinateFields &f)
+{
+    return read_axis(f.lon_deg, f.lon_min, f.lon_sec, f.lon_dir, QLatin1String("E"),
+                     QLatin1String("W"));
+}
+
+} // namespace
+
+std::optional<Site> check_coordinates(const CoordinateFields &f)
+{
+    const Axis lat = latitude_of(f);
+    const Axis lon = longitude_of(f);
+    if (!lat.value || !lon.value || !std::isfinite(*lat.value) || !std::isfinite(*lon.value))
+        return std::nullopt;
+    return Site { *lat.value, *lon.value };
+}
+
+bool holds_decimal_degrees(const CoordinateFields &f)
+{
+    return check_coordinates(f) && (latitude_of(f).decimal || longitude_of(f).decimal);
 }
 
 double dms_to_dec(double deg, double mnt, double sec, const QString &direction)

@@ -40,7 +40,13 @@ std::optional<double> parse_whole_number(const QString &text);
 
 // The coordinate check and the conversion: nothing when a number field is not a whole number or a
 // letter, trimmed and upper-cased, is not N/S (latitude) or E/W (longitude). No range checks.
+// A degrees field may also hold decimal degrees ("27.7172", "-85.324": digits with a full stop and
+// an optional sign) while its minutes and seconds are blank or zero; a negative value is then
+// south or west whatever the letter says.
 std::optional<Site> check_coordinates(const CoordinateFields &fields);
+
+// True when the check takes either axis as decimal degrees (the window then shows it in D/M/S).
+bool holds_decimal_degrees(const CoordinateFields &fields);
 
 double dms_to_dec(double deg, double mnt, double sec, const QString &direction);
 

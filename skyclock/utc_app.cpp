@@ -646,11 +646,15 @@ void UTCApp::_persist_units_pref()
 
 void UTCApp::update_astro_data()
 {
-    const std::optional<sky::Site> site = sky::check_coordinates(coordinate_fields());
+    const sky::CoordinateFields fields = coordinate_fields();
+    const std::optional<sky::Site> site = sky::check_coordinates(fields);
     if (!site) {
         status_label->setText(sky::INVALID_COORDINATES);
         return;
     }
+    // Decimal degrees are shown as the fields show every site: D/M/S with the letter.
+    if (sky::holds_decimal_degrees(fields))
+        fill_fields(*site);
     _last_site = site;
     _look_up(*site);
 }

@@ -52,6 +52,11 @@ CoordinateFields fields(const char *deg, const char *min, const char *sec, const
     return { deg, min, sec, dir, "0", "0", "0", "E" };
 }
 
+CoordinateFields lon_fields(const char *deg, const char *min, const char *sec, const char *dir)
+{
+    return { "0", "0", "0", "N", deg, min, sec, dir };
+}
+
 struct TwoPlaces
 {
     QTemporaryDir dir;
@@ -72,6 +77,8 @@ TEST(CoordinateCheck, AcceptsAndRejects)
     {
         CoordinateFields f;
         std::optional<double> lat; // nothing: the check fails
+        double lon = 0.0;
+        bool decimal = false; // taken as decimal degrees
     };
     const Case cases[] = {
         { fields("51", "30", "0", "N"), 51.5 },
@@ -84,7 +91,28 @@ TEST(CoordinateCheck, AcceptsAndRejects)
         { fields("", "0", "0", "N"), std::nullopt },
         { fields("10", "", "0", "N"), std::nullopt }, // no default of 0
         { fields("10", "0", " ", "N"), std::nullopt },
-        { fields("10.5", "0", "0", "N"), std::nullopt },
+        // Decimal degrees in the degrees field, minutes and seconds blank or zero; a minus is
+        // south or west whatever the letter.
+        { fields("10.5", "0", "0", "N"), 10.5, 0.0, true },
+        { fields("27.7172", "", "", "N"), 27.7172, 0.0, true },
+        { fields(" 27.7172 ", " ", "00", "s"), -27.7172, 0.0, true },
+        { fields("-27.7172", "", "", "N"), -27.7172, 0.0, true },
+        { fields("-27.7172", "0", "0", "S"), -27.7172, 0.0, true },
+        { fields("+.5", "", "-0", "N"), 0.5, 0.0, true },
+        { fields("89.", "", "", "N"), 89.0, 0.0, true },
+        { lon_fields("85.324", "", "", "E"), 0.0, 85.324, true },
+        { lon_fields("-85.324", "", "", "E"), 0.0, -85.324, true },
+        { lon_fields("-85.324", "0", "0", "W"), 0.0, -85.324, true },
+        { fields("10.5", "30", "0", "N"), std::nullopt }, // decimal degrees and minutes
+        { fields("10.5", "0", "1", "N"), std::nullopt },
+        { fields("10.5", "0.0", "0", "N"), std::nullopt },
+        { fields("27,7172", "", "", "N"), std::nullopt }, // the full stop only
+        { fields("1.5e1", "", "", "N"), std::nullopt },
+        { fields("1.2.3", "", "", "N"), std::nullopt },
+        { fields(".", "", "", "N"), std::nullopt },
+        { fields("-.", "", "", "N"), std::nullopt },
+        { fields("27.5", "", "", "E"), std::nullopt }, // a positive value takes the letter
+        { fields("10", "", "", "N"), std::nullopt }, // whole degrees still want all three
         { fields("1e2", "0", "0", "N"), std::nullopt },
         { fields("- 1", "0", "0", "N"), std::nullopt },
         { fields("+", "0", "0", "N"), std::nullopt },
@@ -95,12 +123,16 @@ TEST(CoordinateCheck, AcceptsAndRejects)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.f.lat_deg.toStdString() + "|" + c.f.lat_min.toStdString() + "|"
-                     + c.f.lat_sec.toStdString() + "|" + c.f.lat_dir.toStdString());
+                     + c.f.lat_sec.toStdString() + "|" + c.f.lat_dir.toStdString() + " "
+                     + c.f.lon_deg.toStdString() + "|" + c.f.lon_min.toStdString() + "|"
+                     + c.f.lon_sec.toStdString() + "|" + c.f.lon_dir.toStdString());
         const std::optional<Site> site = check_coordinates(c.f);
         ASSERT_EQ(site.has_value(), c.lat.has_value());
         if (site) {
             EXPECT_DOUBLE_EQ(site->lat, *c.lat);
+            EXPECT_DOUBLE_EQ(site->lon, c.lon);
         }
+        EXPECT_EQ(holds_decimal_degrees(c.f), c.decimal);
     }
     CoordinateFields bad_lon = fields("1", "2", "3", "N");
     bad_lon.lon_dir = "N";

@@ -141,6 +141,7 @@ private slots:
     void assistive_tools_hear_every_value();
     void bad_coordinates_stop_save_and_lookup();
     void save_and_reload_the_site();
+    void decimal_degrees_show_as_dms();
     void hemisphere_takes_one_letter_data();
     void hemisphere_takes_one_letter();
     void toggle_before_any_lookup_writes_nothing();
@@ -454,6 +455,21 @@ void TestUTCApp::save_and_reload_the_site()
     QFile file(h.paths()[0]);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("\"units\": \"metric\""));
+}
+
+// Decimal degrees typed into the degrees fields are looked up and shown in D/M/S, a minus as S
+// or W in the hemisphere box.
+void TestUTCApp::decimal_degrees_show_as_dms()
+{
+    Harness h;
+    UTCApp *app = h.open();
+    h.type_site({ "-27.7172", "", "", "N", "85.324", "0", "0", "E" });
+    QSignalSpy looked_up(app, &UTCApp::lookup_finished);
+    QTest::keyClick(app->lat_deg, Qt::Key_Return);
+    QCOMPARE(app->status_label->text(), QString());
+    QCOMPARE(h.shown_site(), QStringList({ "27", "43", "2", "S", "85", "19", "26", "E" }));
+    QVERIFY(looked_up.wait(HANG_GUARD_MS));
+    QVERIFY(app->sunrise_label->text() != QStringLiteral("Sunrise: N/A"));
 }
 
 void TestUTCApp::hemisphere_takes_one_letter_data()
