@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -42,6 +43,13 @@ std::optional<QByteArray> read_location_file(const QString &path)
     if (got < 0 || file.error() != QFileDevice::NoError)
         return std::nullopt;
     return data;
+}
+
+// The line (from 1) of the byte at `index` (from 0).
+int line_at(const QByteArray &data, qsizetype index)
+{
+    const qsizetype end = std::clamp<qsizetype>(index, 0, data.size());
+    return 1 + static_cast<int>(std::count(data.constBegin(), data.constBegin() + end, '\n'));
 }
 
 ordered_json parse_json(const QByteArray &data)
@@ -279,6 +287,27 @@ QByteArray location_record(const Site &site, const QDateTime &now, const QString
     return dump_json(record);
 }
 
+std::optional<int> unreadable_json_line(const QByteArray &data)
+{
+    const qsizetype first
+            = std::find_if(data.constBegin(), data.constEnd(),
+                           [](char c) { return c != ' ' && c != '\t' && c != '\n' && c != '\r'; })
+              - data.constBegin();
+    if (first == data.size())
+        return std::nullopt;
+    try {
+        if (ordered_json::parse(data.constBegin(), data.constEnd()).is_object())
+            return std::nullopt;
+        // Sound JSON, but a list or a number: where that value starts.
+        return line_at(data, first);
+    } catch (const nlohmann::json::parse_error &e) {
+        // `byte` counts from 1 and names the byte the parser stopped at.
+        return line_at(data, static_cast<qsizetype>(e.byte) - 1);
+    } catch (const std::exception &) {
+        return line_at(data, first);
+    }
+}
+
 LoadedLocation load_location(const QStringList &paths)
 {
     LoadedLocation loaded;
@@ -287,8 +316,14 @@ LoadedLocation load_location(const QStringList &paths)
         if (!data)
             continue;
         const ordered_json top = parse_json(*data);
-        if (!top.is_object())
+        if (!top.is_object()) {
+            // Left as it is: the user may want what they wrote back. A save keeps it aside.
+            if (!loaded.unreadable) {
+                if (const std::optional<int> line = unreadable_json_line(*data))
+                    loaded.unreadable = UnreadableFile { path, *line };
+            }
             continue;
+        }
         const auto units = top.find("units");
         if (units != top.end() && units->is_string()) {
             const QString mode
@@ -323,11 +358,28 @@ std::optional<QString> persist_units(const QStringList &paths, const QString &un
     return std::nullopt;
 }
 
-std::optional<QString> save_location_file(const QStringList &paths, const QByteArray &record)
+std::optional<QString> save_location_file(const QStringList &paths, const QByteArray &record,
+                                          QString *kept_as, QString *error)
 {
     for (const QString &path : paths) {
         if (!QDir().mkpath(QFileInfo(path).absolutePath()))
             continue;
+        // What the user wrote by hand and the program could not read goes beside the new file
+        // first; without that copy the file is not replaced.
+        const std::optional<QByteArray> old = read_location_file(path);
+        if (old && unreadable_json_line(*old)) {
+            const QString aside = path + UNREADABLE_SUFFIX;
+            QString why;
+            if (!write_file_atomic(aside, *old, &why)) {
+                if (error)
+                    *error = QStringLiteral("Could not keep %1 as %2 (%3); location not saved.")
+                                     .arg(QDir::toNativeSeparators(path),
+                                          QDir::toNativeSeparators(aside), why);
+                return std::nullopt;
+            }
+            if (kept_as)
+                *kept_as = aside;
+        }
         if (write_file_atomic(path, record))
             return path;
     }

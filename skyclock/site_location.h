@@ -77,12 +77,27 @@ QString timestamp_text(const QDateTime &local);
 // The whole file: latitude, longitude, timestamp, units.
 QByteArray location_record(const Site &site, const QDateTime &now, const QString &units);
 
+// A location.json that holds something other than a JSON object (a trailing comma, a comment, a
+// list): the line of its first fault, counted from 1. A file of blanks only holds nothing and is
+// not unreadable.
+struct UnreadableFile
+{
+    QString path;
+    int line = 0;
+};
+std::optional<int> unreadable_json_line(const QByteArray &data);
+
+// The ending of the copy that keeps an unreadable location.json beside the new one on a save.
+inline const QString UNREADABLE_SUFFIX = QStringLiteral(".bad");
+
 // What the load found. `units` is taken from the first file that parses and names a mode, also
-// when its coordinates then fail to read; `site` from the first file whose coordinates read.
+// when its coordinates then fail to read; `site` from the first file whose coordinates read;
+// `unreadable` is the first file met on the way that did not parse (left as it is).
 struct LoadedLocation
 {
     std::optional<QString> units;
     std::optional<Site> site;
+    std::optional<UnreadableFile> unreadable;
 };
 LoadedLocation load_location(const QStringList &paths);
 
@@ -91,9 +106,12 @@ LoadedLocation load_location(const QStringList &paths);
 // written, or nothing.
 std::optional<QString> persist_units(const QStringList &paths, const QString &units);
 
-// Saves the record at the first path that can be written, making its folder first. Returns the
-// path written, or nothing.
-std::optional<QString> save_location_file(const QStringList &paths, const QByteArray &record);
+// Saves the record at the first path that can be written, making its folder first. A file there
+// that does not parse is first copied beside it with UNREADABLE_SUFFIX (its path into `kept_as`);
+// when that copy cannot be written the file is left as it is, nothing is saved and `error` says
+// why. Returns the path written, or nothing.
+std::optional<QString> save_location_file(const QStringList &paths, const QByteArray &record,
+                                          QString *kept_as = nullptr, QString *error = nullptr);
 
 // Units and the texts that depend on them.
 QString default_units(const QString &locale_name); // "imperial" for *_US, else "metric"

@@ -427,8 +427,11 @@ QWidget *UTCApp::_build_coordinates_box(QWidget *parent)
     place(column, row, 4, 6);
 
     status_label = make_label(box, QString(), 10, false);
+    // Across the box, wrapping a long message (one that names a file) instead of widening the
+    // window.
+    status_label->setWordWrap(true);
     // The status line and the condition labels carry no fixed names: each is heard by its text.
-    place(column, status_label, 2, 2);
+    place(column, status_label, 2, 2, Qt::Alignment());
     return box;
 }
 
@@ -614,11 +617,17 @@ void UTCApp::save_location()
         return;
     }
     const QByteArray record = sky::location_record(*site, env.now(), units_mode.get());
-    if (sky::save_location_file(env.location_paths, record)) {
-        status_label->setText(QStringLiteral("Location saved."));
+    QString kept_as;
+    QString error;
+    if (sky::save_location_file(env.location_paths, record, &kept_as, &error)) {
+        status_label->setText(
+                kept_as.isEmpty()
+                        ? QStringLiteral("Location saved.")
+                        : QStringLiteral("Location saved; the unreadable file is kept as %1.")
+                                  .arg(QDir::toNativeSeparators(kept_as)));
         QTimer::singleShot(LOOKUP_DELAY_MS, this, &UTCApp::update_astro_data);
     } else {
-        status_label->setText(QStringLiteral("Failed to save location."));
+        status_label->setText(error.isEmpty() ? QStringLiteral("Failed to save location.") : error);
     }
 }
 
@@ -629,10 +638,23 @@ bool UTCApp::load_saved_location(bool show_status)
         units_mode.set(*loaded.units);
         units_btn->setText(_units_button_text());
     }
-    if (!loaded.site)
+    // A file the user edited and broke is left as it is; the status line says where it fails.
+    const auto say_unreadable = [this, &loaded, show_status] {
+        if (!show_status || !loaded.unreadable)
+            return false;
+        status_label->setText(
+                QStringLiteral("Could not read the saved site in %1 (line %2); the file is kept "
+                               "until you save.")
+                        .arg(QDir::toNativeSeparators(loaded.unreadable->path))
+                        .arg(loaded.unreadable->line));
+        return true;
+    };
+    if (!loaded.site) {
+        say_unreadable();
         return false;
+    }
     fill_fields(*loaded.site);
-    if (show_status)
+    if (!say_unreadable() && show_status)
         status_label->setText(QStringLiteral("Loaded saved location."));
     return true;
 }

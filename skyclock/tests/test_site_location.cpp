@@ -360,6 +360,95 @@ TEST(LocationFile, LoadRules)
     }
 }
 
+// A location.json edited by hand that does not parse: the load names it and the line of its
+// fault and leaves it as it is (the units too); the next save keeps it beside the new file as
+// location.json.bad.
+TEST(LocationFile, UnreadableFileIsNamedAndKeptOnSave)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray text;
+        int line;
+    };
+    const Case cases[] = {
+        { "trailing comma", "{\n    \"latitude\": 27.7172,\n    \"longitude\": 85.324,\n}", 4 },
+        { "a comment first", "// my site\n{\"latitude\": 1.0}", 1 },
+        { "a comma missing", "{\n\"latitude\": 1.0\n\"longitude\": 2.0}", 3 },
+        { "a line end inside a text", "{\"note\": \"two\nlines\"}", 1 },
+        { "NaN", "{\r\n\"latitude\": NaN}", 2 },
+        { "cut short", "{\n\"latitude\": 1.0,\n", 3 },
+        { "a list, after blank lines", "\n\n  [1.0, 2.0]", 3 },
+    };
+    const QByteArray user_record = R"({"latitude": 2.0, "units": "imperial"})";
+    const QByteArray new_record
+            = location_record({ 30.0, 40.0 }, QDateTime(QDate(2026, 1, 1), QTime(21, 0)), METRIC);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(unreadable_json_line(c.text), c.line);
+        TwoPlaces places;
+        const QString base = places.paths()[0];
+        write_all(base, c.text);
+        write_all(places.paths()[1], user_record);
+
+        const LoadedLocation loaded = load_location(places.paths());
+        ASSERT_TRUE(loaded.unreadable);
+        EXPECT_EQ(loaded.unreadable->path, base);
+        EXPECT_EQ(loaded.unreadable->line, c.line);
+        ASSERT_TRUE(loaded.site); // the next place still reads
+        EXPECT_EQ(loaded.site->lat, 2.0);
+        persist_units(places.paths(), METRIC);
+        EXPECT_EQ(read_all(base), c.text);
+
+        QString kept_as;
+        QString error;
+        EXPECT_EQ(save_location_file(places.paths(), new_record, &kept_as, &error), base);
+        EXPECT_EQ(kept_as, base + ".bad");
+        EXPECT_EQ(error, QString());
+        EXPECT_EQ(read_all(base + ".bad"), c.text);
+        EXPECT_EQ(read_all(base), new_record);
+        // Read again, the new file is the site and nothing is unreadable.
+        const LoadedLocation again = load_location(places.paths());
+        EXPECT_FALSE(again.unreadable);
+        ASSERT_TRUE(again.site);
+        EXPECT_EQ(again.site->lat, 30.0);
+    }
+
+    // Blanks only, or a sound object: nothing to keep aside.
+    for (const QByteArray &fine : { QByteArray(" \n\t"), QByteArray(R"({"latitude": "north"})") }) {
+        SCOPED_TRACE(fine.toStdString());
+        EXPECT_EQ(unreadable_json_line(fine), std::nullopt);
+        TwoPlaces places;
+        write_all(places.paths()[0], fine);
+        EXPECT_FALSE(load_location(places.paths()).unreadable);
+        QString kept_as;
+        EXPECT_TRUE(save_location_file(places.paths(), new_record, &kept_as));
+        EXPECT_EQ(kept_as, QString());
+        EXPECT_FALSE(QFile::exists(places.paths()[0] + ".bad"));
+    }
+}
+
+// Where the copy cannot be written (a folder holds its name), the unreadable file is not replaced,
+// nothing is saved in the next place either, and the error names both files.
+TEST(LocationFile, UnreadableFileThatCannotBeKeptIsNotReplaced)
+{
+    TwoPlaces places;
+    const QString base = places.paths()[0];
+    const QByteArray broken = "{\"latitude\": 27.7172,}";
+    write_all(base, broken);
+    ASSERT_TRUE(QDir().mkpath(base + ".bad"));
+    const QByteArray record
+            = location_record({ 30.0, 40.0 }, QDateTime(QDate(2026, 1, 1), QTime(21, 0)), METRIC);
+    QString kept_as;
+    QString error;
+    EXPECT_FALSE(save_location_file(places.paths(), record, &kept_as, &error));
+    EXPECT_EQ(read_all(base), broken);
+    EXPECT_FALSE(QFile::exists(places.paths()[1]));
+    EXPECT_EQ(kept_as, QString());
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(base + ".bad"))) << error.toStdString();
+    EXPECT_TRUE(error.contains("location not saved")) << error.toStdString();
+}
+
 TEST(LocationFile, UnitsPersistence)
 {
     {

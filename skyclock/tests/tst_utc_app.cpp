@@ -141,6 +141,8 @@ private slots:
     void assistive_tools_hear_every_value();
     void bad_coordinates_stop_save_and_lookup();
     void save_and_reload_the_site();
+    void unreadable_saved_site_is_named_and_kept_data();
+    void unreadable_saved_site_is_named_and_kept();
     void decimal_degrees_show_as_dms();
     void hemisphere_takes_one_letter_data();
     void hemisphere_takes_one_letter();
@@ -455,6 +457,71 @@ void TestUTCApp::save_and_reload_the_site()
     QFile file(h.paths()[0]);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("\"units\": \"metric\""));
+}
+
+void TestUTCApp::unreadable_saved_site_is_named_and_kept_data()
+{
+    QTest::addColumn<bool>("copy_blocked"); // a folder holds the copy's name
+    QTest::addColumn<QString>("saved_status"); // %1: the file's path
+
+    QTest::newRow("kept beside it")
+            << false << QStringLiteral("Location saved; the unreadable file is kept as %1.bad.");
+    QTest::newRow("no copy, no save")
+            << true
+            << QStringLiteral("Could not keep %1 as %1.bad (not a regular file); location "
+                              "not saved.");
+}
+
+// A location.json with a trailing comma on its third line: the status line names the file and
+// the line; the file stays as it is (also through a units toggle) until Save, which keeps it as
+// location.json.bad first, or saves nothing when that copy cannot be made.
+void TestUTCApp::unreadable_saved_site_is_named_and_kept()
+{
+    QFETCH(bool, copy_blocked);
+    QFETCH(QString, saved_status);
+    Harness h;
+    const QString file = h.paths()[0];
+    const QByteArray broken = "{\n    \"latitude\": 27.7172,\n    \"longitude\": 85.324,\n}";
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(broken);
+    }
+    if (copy_blocked)
+        QVERIFY(QDir().mkpath(file + ".bad"));
+    const auto bytes_of = [](const QString &path) {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+
+    UTCApp *app = h.open_started();
+    const QString path = QDir::toNativeSeparators(file);
+    QCOMPARE(app->status_label->text(),
+             QStringLiteral("Could not read the saved site in %1 (line 4); the file is kept until "
+                            "you save.")
+                     .arg(path));
+    QCOMPARE(h.shown_site(), QStringList({ "", "", "", "N", "", "", "", "E" }));
+    app->toggle_units();
+    QCOMPARE(bytes_of(file), broken);
+    // The window keeps its width: the long message wraps.
+    const int width = app->root->sizeHint().width();
+    app->status_label->setText(QString());
+    QCOMPARE(app->root->sizeHint().width(), width);
+
+    h.type_site({ "27", "43", "2", "N", "85", "19", "26", "E" });
+    app->save_location();
+    QCOMPARE(app->status_label->text(), saved_status.arg(path));
+    if (copy_blocked) {
+        QCOMPARE(bytes_of(file), broken);
+        QVERIFY(!QFile::exists(h.paths()[1]));
+        return;
+    }
+    QCOMPARE(bytes_of(file + ".bad"), broken);
+    const sky::LoadedLocation saved = sky::load_location(h.paths());
+    QVERIFY(!saved.unreadable);
+    QVERIFY(saved.site);
+    QCOMPARE(sky::fields_from_site(*saved.site).lat_min, QStringLiteral("43"));
 }
 
 // Decimal degrees typed into the degrees fields are looked up and shown in D/M/S, a minus as S
