@@ -441,16 +441,10 @@ QWidget *UTCApp::_build_conditions_box(QWidget *parent)
     auto *column = box_column(box, 0, 0, 0, 0);
     astro_date_label = make_label(box, QStringLiteral("Date: N/A"), 10, true);
     place(column, astro_date_label, 4, 2);
-    const std::pair<QLabel **, const char *> labels[] = {
-        { &sunrise_label, "Sunrise: N/A" },        { &sunset_label, "Sunset: N/A" },
-        { &moonrise_label, "Moonrise: N/A" },      { &moonset_label, "Moonset: N/A" },
-        { &moon_phase_label, "Moon Phase: N/A" },  { &moon_percent_label, "Illumination: N/A%" },
-        { &weather_label, "Weather: N/A" },        { &dewpoint_label, "Dewpoint: N/A" },
-        { &cloudcover_label, "Cloud Cover: N/A" }, { &magnetic_label, "Magnetic Declination: N/A" },
-        { &elevation_label, "Elevation: N/A" },
-    };
-    for (const auto &[slot, text] : labels) {
-        *slot = make_label(box, QString::fromLatin1(text), 10, false);
+    for (QLabel **slot : { &sunrise_label, &sunset_label, &moonrise_label, &moonset_label,
+                           &moon_phase_label, &moon_percent_label, &weather_label, &dewpoint_label,
+                           &cloudcover_label, &magnetic_label, &elevation_label }) {
+        *slot = make_label(box, QString(), 10, false);
         place(column, *slot, 2, 2);
     }
     seeing_label = make_label(box, QStringLiteral("Seeing: N/A"), 10, false);
@@ -458,7 +452,29 @@ QWidget *UTCApp::_build_conditions_box(QWidget *parent)
     sunset_tip = new night::ToolTip(sunset_label, QString(), sky::TOOL_TIP);
     dewpoint_tip = new night::ToolTip(dewpoint_label, QString(), sky::TOOL_TIP);
     magnetic_tip = new night::ToolTip(magnetic_label, QString(), sky::TOOL_TIP);
+    _show_pending_conditions();
     return box;
+}
+
+void UTCApp::_show_pending_conditions()
+{
+    // The texts of a site not looked up yet; each answer replaces its own as it lands.
+    const std::pair<QLabel *, const char *> pending[] = {
+        { sunrise_label, "Sunrise: N/A" },
+        { sunset_label, "Sunset: N/A" },
+        { moonrise_label, "Moonrise: N/A" },
+        { moonset_label, "Moonset: N/A" },
+        { moon_phase_label, "Moon Phase: N/A" },
+        { moon_percent_label, "Illumination: N/A%" },
+        { magnetic_label, "Magnetic Declination: N/A" },
+    };
+    for (const auto &[label, text] : pending)
+        label->setText(QString::fromLatin1(text));
+    sunset_tip->set_text(QString());
+    magnetic_tip->set_text(QString());
+    // Weather, dew point, cloud cover and elevation from the emptied cache, their tip with them.
+    _units_cache = {};
+    _apply_units_from_cache();
 }
 
 // ---- Clock -------------------------------------------------------------------------------------
@@ -690,6 +706,11 @@ void UTCApp::_look_up(const sky::Site &site)
     _lookup_cancel = std::make_shared<std::atomic<bool>>(false);
     const quint64 generation = ++_lookup_generation;
     _lookup_parts_left = 0;
+    // Another site: nothing of the last one stays beside the new site's answers. The same site
+    // again (each new hour) keeps its values until the new ones land.
+    if (!_shown_site || _shown_site->lat != site.lat || _shown_site->lon != site.lon)
+        _show_pending_conditions();
+    _shown_site = site;
 
     // The same meridian within ±180; a latitude beyond ±90 is no place on the globe, so the sun,
     // the moon and the declination have nothing to show there.

@@ -171,6 +171,8 @@ private:
     QWidget *_build_conditions_box(QWidget *parent);
     void _show_stopwatch();
     void _look_up(const velmora::sky::Site &site);
+    // Every condition label back to its text before a first answer, the tips empty.
+    void _show_pending_conditions();
     void _lookup_part_done(quint64 generation);
     void _show_clock_names(const QString &local_text, const QString &utc_text);
 
@@ -192,6 +194,8 @@ private:
     std::shared_ptr<std::atomic<bool>> _fetch_cancel;
     // The site of the last lookup that passed the coordinate check, looked up again each hour.
     std::optional<velmora::sky::Site> _last_site;
+    // The site whose conditions the labels show or await.
+    std::optional<velmora::sky::Site> _shown_site;
     QString _hour_seen; // the local hour at the last clock refresh
 };
 

@@ -64,6 +64,7 @@ private slots:
     void hour_of_the_sites_zone();
     void slow_services_never_hold_the_window();
     void a_newer_lookup_wins();
+    void another_site_clears_the_last_sites_values();
     void coordinates_past_the_range();
     void condition_labels_carry_their_tips();
     void a_tip_shows_on_hover_in_the_night_look();
@@ -396,6 +397,73 @@ void TestUTCLookup::a_newer_lookup_wins()
     QCoreApplication::processEvents();
     QCOMPARE(looked_up.count(), 1);
     QCOMPARE(app->weather_label->text(), QString::fromUtf8("Weather: 2.0\u00b0C"));
+}
+
+// While the services hang, a lookup for another site shows none of the last site's values: every
+// condition label is back to its text before a first answer at once, the tips empty, and each
+// fills as its own answer lands. The same site again keeps its values meanwhile.
+void TestUTCLookup::another_site_clears_the_last_sites_values()
+{
+    open();
+    type(GREENWICH);
+    QVERIFY(look_up());
+    QStringList berlin_texts; // stands for any site looked up before
+    const QList<QLabel *> labels
+            = { app->sunrise_label,  app->sunset_label,     app->moonrise_label,
+                app->moonset_label,  app->moon_phase_label, app->moon_percent_label,
+                app->weather_label,  app->dewpoint_label,   app->cloudcover_label,
+                app->magnetic_label, app->elevation_label };
+    for (QLabel *label : labels)
+        berlin_texts << label->text();
+    QVERIFY(!berlin_texts.contains(QStringLiteral("Weather: N/A")));
+    QVERIFY(!app->dewpoint_tip->text.isEmpty());
+
+    services->set_routes(R"({
+        "/v1/forecast": {"hang": true},
+        "/geomag-web/calculators/calculateDeclination": {"hang": true},
+        "/api/v1/lookup": {"hang": true}
+    })");
+    // The same site again: nothing goes.
+    app->update_astro_data();
+    QStringList kept;
+    for (QLabel *label : labels)
+        kept << label->text();
+    QCOMPARE(kept, berlin_texts);
+
+    // Kathmandu: 27 43' 2" N, 85 19' 26" E.
+    type({ "27", "43", "2", "N", "85", "19", "26", "E" });
+    app->update_astro_data();
+    const QStringList pending = { "Sunrise: N/A",     "Sunset: N/A",
+                                  "Moonrise: N/A",    "Moonset: N/A",
+                                  "Moon Phase: N/A",  "Illumination: N/A%",
+                                  "Weather: N/A",     "Dewpoint: N/A",
+                                  "Cloud Cover: N/A", "Magnetic Declination: N/A",
+                                  "Elevation: N/A" };
+    QStringList shown;
+    for (QLabel *label : labels)
+        shown << label->text();
+    QCOMPARE(shown, pending);
+    QCOMPARE(app->sunset_tip->text, QString());
+    QCOMPARE(app->dewpoint_tip->text, QString());
+    QCOMPARE(app->magnetic_tip->text, QString());
+
+    // The sun and moon land on their own; the hanging services' labels stay pending.
+    QTRY_VERIFY_WITH_TIMEOUT(app->sunrise_label->text() != QStringLiteral("Sunrise: N/A"),
+                             HANG_GUARD_MS);
+    const QDate today = last_now.date();
+    QCOMPARE(app->sunrise_label->text(),
+             QString::fromStdString(sky::sky_labels(27.0 + 43.0 / 60 + 2.0 / 3600,
+                                                    85.0 + 19.0 / 60 + 26.0 / 3600,
+                                                    { today.year(), today.month(), today.day() },
+                                                    last_now.offsetFromUtc())
+                                            .sunrise));
+    QVERIFY(app->lookup_running());
+    for (QLabel *label : { app->weather_label, app->dewpoint_label, app->cloudcover_label,
+                           app->magnetic_label, app->elevation_label })
+        QVERIFY2(label->text().endsWith(QStringLiteral(": N/A")), qPrintable(label->text()));
+    // A toggle meanwhile brings nothing of the last site back.
+    app->toggle_units();
+    QCOMPARE(app->elevation_label->text(), QStringLiteral("Elevation: N/A"));
 }
 
 // A longitude beyond ±180 is the same meridian as its wrap; a latitude beyond ±90 is no place:
