@@ -3,18 +3,33 @@
 #include "core/geometry.h"
 #include "window_place.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QChildEvent>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace velmora::night {
 
 namespace {
 
 const QString TIP_NAME = QStringLiteral("night_tip");
+
+// A focus change made with the keyboard: Tab, Shift+Tab or a label's shortcut.
+bool focus_moved_by_key(const QEvent *event)
+{
+    if (event->type() != QEvent::FocusIn)
+        return false;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+           || reason == Qt::ShortcutFocusReason;
+}
 
 } // namespace
 
@@ -59,12 +74,14 @@ void ToolTip::show(QEvent *)
     tipwindow = label;
     _place_tip();
     label->show();
+    _watch_moves();
 }
 
 void ToolTip::hide(QEvent *)
 {
     if (!tipwindow)
         return;
+    _unwatch_moves();
     tipwindow->hide();
     tipwindow->deleteLater();
     tipwindow = nullptr;
@@ -92,6 +109,29 @@ void ToolTip::_place_tip()
     tipwindow->move(tool_tip_place(control, tipwindow->size(), _options.offset, area));
 }
 
+void ToolTip::_watch_moves()
+{
+    // The tip stands where the widget was: any scroll moves the widget from under it, whether
+    // by the wheel, a scroll bar, a key or a focus brought into view.
+    for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(up);
+        if (!area)
+            continue;
+        for (QScrollBar *bar : { area->horizontalScrollBar(), area->verticalScrollBar() })
+            _scroll_links << connect(bar, &QScrollBar::valueChanged, this, [this] { hide(); });
+    }
+    // Focus events go to the widget that takes the focus, wherever it is.
+    qApp->installEventFilter(this);
+}
+
+void ToolTip::_unwatch_moves()
+{
+    for (const QMetaObject::Connection &link : std::as_const(_scroll_links))
+        disconnect(link);
+    _scroll_links.clear();
+    qApp->removeEventFilter(this);
+}
+
 bool ToolTip::_widget_window_open() const
 {
     const QList<QWidget *> children
@@ -103,7 +143,9 @@ bool ToolTip::_widget_window_open() const
 
 bool ToolTip::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == widget) {
+    if (focus_moved_by_key(event)) {
+        hide(event);
+    } else if (watched == widget) {
         if (event->type() == QEvent::Enter)
             show(event);
         else if (event->type() == QEvent::Leave || event->type() == QEvent::Hide)
@@ -116,7 +158,8 @@ bool ToolTip::eventFilter(QObject *watched, QEvent *event)
                 child->installEventFilter(this);
         }
     } else if (event->type() == QEvent::Show && watched != tipwindow && watched->isWidgetType()
-               && static_cast<QWidget *>(watched)->isWindow()) {
+               && static_cast<QWidget *>(watched)->isWindow()
+               && static_cast<QWidget *>(watched)->parentWidget() == widget) {
         hide(event);
     }
     return QObject::eventFilter(watched, event);

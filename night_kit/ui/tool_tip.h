@@ -2,11 +2,14 @@
 
 // ToolTip: a night hover tip. While the pointer is over its control, a borderless window under the
 // control shows the tip's text (one line or more) in the options' colours. ToolTipOptions give its
-// look and its place.
+// look and its place. A scroll of any area that holds the control (its content moves under the
+// resting pointer) and a focus change by key hide it.
 
 #include "night_style.h"
 
+#include <QList>
 #include <QMargins>
+#include <QMetaObject>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -42,9 +45,10 @@ class ToolTip : public QObject
     Q_OBJECT
 public:
     // Binds the pointer entering `widget` to show() and leaving it to hide(). A window the widget
-    // opens (a drop-down's list) hides the tip too, and none shows while it is open. The tool tip
-    // is a child of the widget and goes with it. The text is also the widget's accessible
-    // description, kept current by set_text().
+    // opens (a drop-down's list) hides the tip too, and none shows while it is open; so do a
+    // scroll of an area that holds the widget and the focus moved by Tab, Shift+Tab or a shortcut.
+    // The tool tip is a child of the widget and goes with it. The text is also the widget's
+    // accessible description, kept current by set_text().
     ToolTip(QWidget *widget, const QString &text, const ToolTipOptions &options);
 
     // Opens the tip window, unless it is open already, the text is empty or a window of the
@@ -69,8 +73,13 @@ private:
     bool _widget_window_open() const;
     // The open tip window at its size for the text and its place under the widget.
     void _place_tip();
+    // While the tip is open: the scroll bars of every scroll area that holds the widget, and the
+    // application's focus changes, hide it.
+    void _watch_moves();
+    void _unwatch_moves();
 
     ToolTipOptions _options;
+    QList<QMetaObject::Connection> _scroll_links;
 };
 
 } // namespace velmora::night
