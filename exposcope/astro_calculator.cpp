@@ -6,6 +6,7 @@
 #include "core/resource_path.h"
 #include "exposcope_look.h"
 #include "ui/borderless.h"
+#include "ui/content_scroll.h"
 #include "ui/custom_dropdown.h"
 #include "ui/dock.h"
 #include "ui/night_controls.h"
@@ -13,11 +14,13 @@
 #include "ui/night_startup.h"
 #include "ui/night_style.h"
 #include "ui/palette.h"
+#include "ui/press_label.h"
 #include "ui/tool_tip.h"
 #include "ui/window_place.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -80,6 +83,63 @@ QString result_name(const QString &label, const QString &value)
 {
     return value.isEmpty() ? label : label + QStringLiteral(": ") + value;
 }
+
+// A result's value. Selectable with the mouse, and a Tab stop while it has a value: reached by a
+// key it selects its whole text, so that Control+C copies it, and shows the kit's focus mark.
+class ResultLabel : public QLabel
+{
+public:
+    explicit ResultLabel(QWidget *parent)
+        : QLabel(parent)
+    {
+        setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // In the look's selection colours.
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        show_value(QString());
+    }
+
+    void show_value(const QString &value)
+    {
+        setText(value);
+        // After the flags, which give click focus: no stop without a value to read or copy.
+        setFocusPolicy(value.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
+    }
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QLabel::focusInEvent(event);
+        const Qt::FocusReason reason = event->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+            || reason == Qt::ShortcutFocusReason) {
+            setSelection(0, text().size());
+            _selected_by_key = true;
+        }
+    }
+
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QLabel::focusOutEvent(event);
+        // The selection a key made goes when the focus moves on in the window; one made with the
+        // mouse stays, as before.
+        const Qt::FocusReason reason = event->reason();
+        if (!_selected_by_key || reason == Qt::ActiveWindowFocusReason
+            || reason == Qt::PopupFocusReason)
+            return;
+        setSelection(0, 0);
+        _selected_by_key = false;
+    }
+
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLabel::paintEvent(event);
+        if (hasFocus())
+            night::draw_focus_ring(this, QColor(LOOK.text));
+    }
+
+private:
+    bool _selected_by_key = false;
+};
 
 // The file types Browse... offers; the first is chosen when the dialog opens.
 const QStringList &output_filters()
@@ -265,16 +325,13 @@ void AstroCalculator::_create_widgets(QWidget *parent)
     QGridLayout *results_grid = group_grid(results);
     for (std::size_t i = 0; i < RESULT_COUNT; ++i) {
         auto *label = new QLabel(result_vars[i].first + QLatin1Char(':'), results);
-        auto *value = new QLabel(results);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        // Selectable with the mouse and copied with Control+C, in the look's selection colours.
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        night::bind_label(value, result_vars[i].second);
+        auto *value = new ResultLabel(results);
         // Assistive tools read the label with the value, kept current.
         const QString name = result_vars[i].first;
         value->setAccessibleName(result_name(name, value->text()));
         connect(result_vars[i].second, &night::ObservableText::written, value,
                 [value, name](const QString &text) {
+                    value->show_value(text);
                     value->setAccessibleName(result_name(name, text));
                 });
         result_labels.push_back(value);
@@ -378,7 +435,17 @@ bool AstroCalculator::calculate()
     for (std::size_t i = 0; i < RESULT_COUNT; ++i)
         result_vars[i].second->set(QString::fromStdString(result.results[i]));
     calculated_form = form;
+    _show_results();
     return true;
+}
+
+void AstroCalculator::_show_results()
+{
+    if (!frame.scroll || result_labels.empty())
+        return;
+    if (QLayout *layout = frame.scroll->widget()->layout())
+        layout->activate();
+    frame.scroll->show_span(result_labels.front(), result_labels.back());
 }
 
 QString AstroCalculator::output_file() const

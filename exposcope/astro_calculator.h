@@ -54,8 +54,8 @@ public:
     // The text of the telescope-and-sensor value with that key.
     QString _get(const QString &label) const;
 
-    // "Calculate": the ten results from the form, or the "Error" box (the results stay); true
-    // when it calculated.
+    // "Calculate": the ten results from the form, scrolled into view, or the "Error" box (the
+    // results stay); true when it calculated.
     bool calculate();
     // "Save Profile", "Load Profile", "Browse..." and "Save Results". Save Results calculates
     // first when the form is not the one the results were calculated from.
@@ -91,6 +91,9 @@ public:
     std::vector<std::pair<QString, velmora::night::ObservableText *>> result_vars;
     // The form the results shown were calculated from; none before the first calculation.
     std::optional<exposcope::FormValues> calculated_form;
+    // Scrolls the results into view where the window scrolls: the first at least, then as many
+    // as fit.
+    void _show_results();
 
     // The user's home folder, and the folder the file dialogs open in and a relative output name
     // is taken in: the home folder first, then the one the last dialog was left in.
@@ -111,6 +114,7 @@ public:
     velmora::night::CustomDropdown *binning_dropdown = nullptr;
     velmora::night::CustomDropdown *filter_dropdown = nullptr;
     velmora::night::CustomDropdown *seeing_dropdown = nullptr;
+    // The results' values: selectable, a Tab stop each, Control+C copies.
     std::vector<QLabel *> result_labels;
     QPushButton *load_button = nullptr;
     QPushButton *save_profile_button = nullptr;

@@ -5,6 +5,7 @@
 #include "tests/odd_files.h"
 #include "tests/quiet_offscreen.h"
 #include "tests/widget_fixture.h"
+#include "ui/content_scroll.h"
 #include "ui/custom_dropdown.h"
 #include "ui/dock.h"
 #include "ui/night_style.h"
@@ -27,6 +28,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSizeGrip>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -189,6 +191,24 @@ QByteArray bytes_of(const std::string &text)
     return QByteArray(text.data(), int(text.size()));
 }
 
+// The part of `widget` the window's content area shows, in the area's viewport.
+QRect shown_part(const AstroCalculator &app, QWidget *widget)
+{
+    QWidget *viewport = app.frame.scroll->viewport();
+    const QRect rect(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
+    return rect.intersected(viewport->rect());
+}
+
+bool in_view(const AstroCalculator &app, QWidget *widget)
+{
+    return shown_part(app, widget).size() == widget->size();
+}
+
+QString heard_name(QWidget *widget)
+{
+    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+}
+
 // Red pixels inside an entry, its 1-pixel ring and padding left out.
 int text_pixels(QWidget *entry)
 {
@@ -215,6 +235,8 @@ private slots:
     void form_tool_tips();
     void form_fields_carry_their_labels();
     void calculate_and_keep_results_on_error();
+    void results_come_into_view_after_calculate();
+    void tab_reaches_every_result();
     void profile_save_and_load();
     void failed_load_changes_nothing_data();
     void failed_load_changes_nothing();
@@ -533,6 +555,71 @@ void TestAstroCalculator::calculate_and_keep_results_on_error()
             QStringLiteral("Focal Length (mm): could not convert text to a decimal number: '35O'"));
     QCOMPARE(app->result_labels[0]->text(), QStringLiteral("71.43"));
     QCOMPARE(app->_get(QStringLiteral("Focal Length (mm)")), QStringLiteral("35O"));
+}
+
+// On the offscreen platform's 800 x 600 screen the window scrolls, its results below the edge:
+// Calculate brings them into view, all ten where they fit, the first and the recommended exposure
+// at least.
+void TestAstroCalculator::results_come_into_view_after_calculate()
+{
+    auto app = built_app();
+    QVERIFY(velmora::night::test::wait_exposed(app.get()));
+    QVERIFY(app->frame.scroll->scrolls_down());
+    QLabel *first = app->result_labels.front();
+    QLabel *exposure = app->result_labels[7];
+    QCOMPARE(QString::fromUtf8(RESULT_LABELS[7]), QStringLiteral("Recommended Exposure (sec)"));
+    QVERIFY(shown_part(*app, first).isEmpty());
+
+    QTest::mouseClick(app->calculate_button, Qt::LeftButton);
+    QCOMPARE(first->text(), QStringLiteral("71.43"));
+    QVERIFY(in_view(*app, first));
+    QVERIFY(in_view(*app, exposure));
+    QVERIFY(in_view(*app, app->result_labels.back()));
+    // The least move: the button pressed stays in view above them.
+    QVERIFY(in_view(*app, app->calculate_button));
+}
+
+// Tab goes from Save Results through the ten results, each scrolled into view with the focus
+// mark and its value selected, so that Control+C copies it; the selection goes with the focus.
+void TestAstroCalculator::tab_reaches_every_result()
+{
+    auto app = built_app();
+    QVERIFY(velmora::night::test::wait_active(app.get()));
+    app->save_results_button->setFocus();
+    QTRY_VERIFY(app->save_results_button->hasFocus());
+    // Without values there is nothing to read or copy: no stops.
+    QTest::keyClick(app->save_results_button, Qt::Key_Tab);
+    QWidget *next = QApplication::focusWidget();
+    QVERIFY(next == app->frame.minimize_glyph || next == app->frame.close_glyph);
+
+    // Every result with a value.
+    app->filter_type.set(QString::fromUtf8("H\u03b1"));
+    app->seeing_var.set(QStringLiteral("2.0"));
+    QTest::mouseClick(app->calculate_button, Qt::LeftButton);
+    app->frame.scroll->verticalScrollBar()->setValue(0);
+    app->save_results_button->setFocus();
+    QTRY_VERIFY(app->save_results_button->hasFocus());
+    for (QLabel *value : app->result_labels) {
+        QVERIFY(!value->text().isEmpty());
+        const QImage unfocused = value->grab().toImage();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), value);
+        QVERIFY2(in_view(*app, value), qPrintable(heard_name(value)));
+        QCOMPARE(value->selectedText(), value->text());
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        QTest::keyClick(value, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), value->text());
+        // The focus mark: the kit's ring in the text colour along the edge.
+        const QImage focused = value->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(focused.pixel(0, focused.height() / 2), QColor(LOOK.text).rgb());
+        QCOMPARE(focused.pixel(focused.width() / 2, 1), QColor(LOOK.text).rgb());
+        QCOMPARE(velmora::night::test::bright_pixels(focused), 0);
+        QVERIFY(focused != unfocused);
+    }
+    QTest::keyClick(app->result_labels.back(), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != app->result_labels.back());
+    QVERIFY(!app->result_labels.back()->hasSelectedText());
+    QCOMPARE(heard_name(app->result_labels.front()), QStringLiteral("Aperture (mm): 71.43"));
 }
 
 void TestAstroCalculator::profile_save_and_load()

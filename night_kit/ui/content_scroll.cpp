@@ -68,6 +68,18 @@ int ContentScroll::bar_extent() const
     return BAR_EXTENT;
 }
 
+void ContentScroll::show_span(const QWidget *first, const QWidget *last)
+{
+    QWidget *content = widget();
+    if (!content || !content->isAncestorOf(first) || !content->isAncestorOf(last))
+        return;
+    const int top = first->mapTo(content, QPoint(0, 0)).y();
+    const int bottom = last->mapTo(content, QPoint(0, last->height())).y();
+    QScrollBar *bar = verticalScrollBar();
+    // The bar takes the content's row at the viewport's top; it keeps the value in its range.
+    bar->setValue(span_scroll_position(bar->value(), viewport()->height(), top, bottom));
+}
+
 QSize ContentScroll::sizeHint() const
 {
     QSize size = content_size(widget(), false);

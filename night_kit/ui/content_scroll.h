@@ -8,7 +8,19 @@
 
 #include <QScrollArea>
 
+#include <algorithm>
+
 namespace velmora::night {
+
+// The scroll position (the content's row at the viewport's top) that shows the content's rows
+// from `top` to `bottom` (exclusive) in a viewport `height` rows high, moving as little as it can
+// from `position`: the whole span where it fits, else as much of it as fits from its top.
+inline int span_scroll_position(int position, int height, int top, int bottom)
+{
+    if (bottom - top > height || top < position)
+        return top;
+    return std::max(position, bottom - height);
+}
 
 class ContentScroll : public QScrollArea
 {
@@ -21,6 +33,10 @@ public:
     bool scrolls_down() const { return _down; }
     // The thickness of its scroll bars.
     int bar_extent() const;
+    // Scrolls down or up to the content from `first`'s top to `last`'s bottom (both inside the
+    // content): all of it where it fits, else from `first`'s top as far down as fits. Nothing
+    // moves where it is in view already or the area does not scroll.
+    void show_span(const QWidget *first, const QWidget *last);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
