@@ -77,11 +77,14 @@ QString spoken_name(const QString &label)
     return label.endsWith(QLatin1Char(':')) ? label.chopped(1) : label;
 }
 
-// A result's name for assistive tools: its label and its value, "Aperture (mm): 71.43", or the
-// label alone while there is no value.
-QString result_name(const QString &label, const QString &value)
+// A result's name for assistive tools: its label and its value, "Aperture (mm): 71.43", marked
+// when it belongs to an earlier input, or the label alone while there is no value.
+QString result_name(const QString &label, const QString &value, bool stale)
 {
-    return value.isEmpty() ? label : label + QStringLiteral(": ") + value;
+    if (value.isEmpty())
+        return label;
+    return label + QStringLiteral(": ") + value
+           + (stale ? QStringLiteral(" (for the earlier input)") : QString());
 }
 
 // A result's value. Selectable with the mouse, and a Tab stop while it has a value: reached by a
@@ -328,16 +331,24 @@ void AstroCalculator::_create_widgets(QWidget *parent)
         auto *value = new ResultLabel(results);
         // Assistive tools read the label with the value, kept current.
         const QString name = result_vars[i].first;
-        value->setAccessibleName(result_name(name, value->text()));
+        value->setAccessibleName(result_name(name, value->text(), false));
         connect(result_vars[i].second, &night::ObservableText::written, value,
-                [value, name](const QString &text) {
+                [this, value, name](const QString &text) {
                     value->show_value(text);
-                    value->setAccessibleName(result_name(name, text));
+                    value->setAccessibleName(result_name(name, text, results_stale));
                 });
         result_labels.push_back(value);
         results_grid->addWidget(label, int(i), 0, Qt::AlignLeft | Qt::AlignVCenter);
         results_grid->addWidget(value, int(i), 1);
     }
+    // Shown after a failed Calculate; hidden, its line stays empty so that nothing moves.
+    stale_label = new QLabel(QStringLiteral("Results are for the earlier input"), results);
+    QSizePolicy keeps_room = stale_label->sizePolicy();
+    keeps_room.setRetainSizeWhenHidden(true);
+    stale_label->setSizePolicy(keeps_room);
+    stale_label->hide();
+    results_grid->addWidget(stale_label, int(RESULT_COUNT), 0, 1, 2,
+                            Qt::AlignLeft | Qt::AlignVCenter);
 
     for (QWidget *row : { static_cast<QWidget *>(telescope), static_cast<QWidget *>(camera),
                           static_cast<QWidget *>(controls), static_cast<QWidget *>(output),
@@ -429,14 +440,34 @@ bool AstroCalculator::calculate()
     const FormValues form = form_values();
     const Calculation result = exposcope::calculate(form);
     if (!result.ok) {
+        // Results shown beside the input that failed are the earlier input's: marked so before
+        // the box, which leaves them in sight.
+        if (calculated_form)
+            _mark_results(true);
         night::night_error(this, QStringLiteral("Error"), QString::fromStdString(result.error));
         return false;
     }
+    _mark_results(false);
     for (std::size_t i = 0; i < RESULT_COUNT; ++i)
         result_vars[i].second->set(QString::fromStdString(result.results[i]));
     calculated_form = form;
     _show_results();
     return true;
+}
+
+void AstroCalculator::_mark_results(bool stale)
+{
+    results_stale = stale;
+    if (!stale_label)
+        return;
+    stale_label->setVisible(stale);
+    const QString colour
+            = stale ? QStringLiteral("color: %1;").arg(QLatin1String(STALE_TEXT)) : QString();
+    for (std::size_t i = 0; i < RESULT_COUNT; ++i) {
+        QLabel *value = result_labels[i];
+        value->setStyleSheet(colour);
+        value->setAccessibleName(result_name(result_vars[i].first, value->text(), stale));
+    }
 }
 
 void AstroCalculator::_show_results()
@@ -445,7 +476,8 @@ void AstroCalculator::_show_results()
         return;
     if (QLayout *layout = frame.scroll->widget()->layout())
         layout->activate();
-    frame.scroll->show_span(result_labels.front(), result_labels.back());
+    // Down to the mark's line, so that a later mark is in sight with them.
+    frame.scroll->show_span(result_labels.front(), stale_label);
 }
 
 QString AstroCalculator::output_file() const

@@ -55,7 +55,7 @@ public:
     QString _get(const QString &label) const;
 
     // "Calculate": the ten results from the form, scrolled into view, or the "Error" box (the
-    // results stay); true when it calculated.
+    // results stay, marked as the earlier input's); true when it calculated.
     bool calculate();
     // "Save Profile", "Load Profile", "Browse..." and "Save Results". Save Results calculates
     // first when the form is not the one the results were calculated from.
@@ -91,6 +91,10 @@ public:
     std::vector<std::pair<QString, velmora::night::ObservableText *>> result_vars;
     // The form the results shown were calculated from; none before the first calculation.
     std::optional<exposcope::FormValues> calculated_form;
+    // The results shown belong to an earlier input than the one a Calculate failed on: dimmed,
+    // under a line that says so, and heard so.
+    bool results_stale = false;
+    void _mark_results(bool stale);
     // Scrolls the results into view where the window scrolls: the first at least, then as many
     // as fit.
     void _show_results();
@@ -116,6 +120,9 @@ public:
     velmora::night::CustomDropdown *seeing_dropdown = nullptr;
     // The results' values: selectable, a Tab stop each, Control+C copies.
     std::vector<QLabel *> result_labels;
+    // "Results are for the earlier input" under the results, shown while they are stale; its
+    // room is kept while hidden.
+    QLabel *stale_label = nullptr;
     QPushButton *load_button = nullptr;
     QPushButton *save_profile_button = nullptr;
     QPushButton *calculate_button = nullptr;

@@ -21,6 +21,10 @@ inline constexpr night::LookOptions LOOK {
     true,      0
 };
 
+// Results kept from an earlier input after a failed Calculate: the kit's dim red, as disabled
+// text.
+inline constexpr const char *STALE_TEXT = night::SELECT_BG;
+
 inline constexpr night::FrameOptions FRAME {
     TITLE,
     night::RimStyle::Banded,

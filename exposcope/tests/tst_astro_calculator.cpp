@@ -204,6 +204,17 @@ bool in_view(const AstroCalculator &app, QWidget *widget)
     return shown_part(app, widget).size() == widget->size();
 }
 
+// The largest red value of a widget's pixels.
+int brightest_red(QWidget *widget)
+{
+    const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            red = std::max(red, qRed(image.pixel(x, y)));
+    return red;
+}
+
 QString heard_name(QWidget *widget)
 {
     return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
@@ -237,6 +248,7 @@ private slots:
     void calculate_and_keep_results_on_error();
     void results_come_into_view_after_calculate();
     void tab_reaches_every_result();
+    void stale_results_marked_until_a_good_calculate();
     void profile_save_and_load();
     void failed_load_changes_nothing_data();
     void failed_load_changes_nothing();
@@ -620,6 +632,56 @@ void TestAstroCalculator::tab_reaches_every_result()
     QVERIFY(QApplication::focusWidget() != app->result_labels.back());
     QVERIFY(!app->result_labels.back()->hasSelectedText());
     QCOMPARE(heard_name(app->result_labels.front()), QStringLiteral("Aperture (mm): 71.43"));
+}
+
+// Results beside an input that failed are marked as the earlier input's, dimmed and heard so,
+// until a Calculate succeeds; a failure with no results marks nothing.
+void TestAstroCalculator::stale_results_marked_until_a_good_calculate()
+{
+    auto app = built_app();
+    QVERIFY(velmora::night::test::wait_exposed(app.get()));
+    app->filter_type.set(QString::fromUtf8("H\u03b1"));
+    app->seeing_var.set(QStringLiteral("2.0"));
+    QLabel *first = app->result_labels.front();
+    const QString bad = QStringLiteral("35O");
+    const QString good = app->vars[FOCAL_LENGTH].second->get();
+    // Calculates with that focal length: the title of the box it showed, if any.
+    const auto calculate = [&app](const QString &focal_length) {
+        app->vars[FOCAL_LENGTH].second->set(focal_length);
+        Box box;
+        ModalScript script { read_box(&box) };
+        QTest::mouseClick(app->calculate_button, Qt::LeftButton);
+        return box.title;
+    };
+
+    QCOMPARE(calculate(bad), QStringLiteral("Error"));
+    QVERIFY(!app->stale_label->isVisible());
+    QCOMPARE(heard_name(first), QStringLiteral("Aperture (mm)"));
+
+    QCOMPARE(calculate(good), QString());
+    const int fresh_red = brightest_red(first);
+    QCOMPARE(fresh_red, QColor(LOOK.text).red());
+    QCOMPARE(calculate(bad), QStringLiteral("Error"));
+    QCOMPARE(first->text(), QStringLiteral("71.43"));
+    QVERIFY(app->stale_label->isVisible());
+    QVERIFY(in_view(*app, app->stale_label));
+    QCOMPARE(app->stale_label->text(), QStringLiteral("Results are for the earlier input"));
+    for (QLabel *value : app->result_labels) {
+        // Dimmed to the kit's dim red, still there to read, night-safe.
+        const int red = brightest_red(value);
+        QVERIFY2(red > 0 && red <= QColor(STALE_TEXT).red(), qPrintable(QString::number(red)));
+        QCOMPARE(velmora::night::test::bright_pixels(value->grab().toImage()), 0);
+    }
+    QCOMPARE(heard_name(first), QStringLiteral("Aperture (mm): 71.43 (for the earlier input)"));
+    // A second failure keeps it.
+    QCOMPARE(calculate(bad), QStringLiteral("Error"));
+    QVERIFY(app->stale_label->isVisible());
+
+    QCOMPARE(calculate(QStringLiteral("700")), QString());
+    QCOMPARE(first->text(), QStringLiteral("142.86"));
+    QVERIFY(!app->stale_label->isVisible());
+    QCOMPARE(brightest_red(first), fresh_red);
+    QCOMPARE(heard_name(first), QStringLiteral("Aperture (mm): 142.86"));
 }
 
 void TestAstroCalculator::profile_save_and_load()
