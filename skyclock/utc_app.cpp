@@ -685,14 +685,19 @@ void UTCApp::_persist_units_pref()
 void UTCApp::update_astro_data()
 {
     const sky::CoordinateFields fields = coordinate_fields();
-    const std::optional<sky::Site> site = sky::check_coordinates(fields);
+    std::optional<sky::Site> site = sky::check_coordinates(fields);
     if (!site) {
         status_label->setText(sky::INVALID_COORDINATES);
         return;
     }
-    // Decimal degrees are shown as the fields show every site: D/M/S with the letter.
-    if (sky::holds_decimal_degrees(fields))
+    // Decimal degrees are shown as the fields show every site, D/M/S with the letter, and looked
+    // up as shown: the same fields looked up again are the same site.
+    if (sky::holds_decimal_degrees(fields)) {
         fill_fields(*site);
+        site = sky::check_coordinates(coordinate_fields());
+        if (!site)
+            return;
+    }
     _last_site = site;
     _look_up(*site);
 }

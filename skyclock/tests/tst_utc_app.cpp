@@ -536,7 +536,12 @@ void TestUTCApp::decimal_degrees_show_as_dms()
     QCOMPARE(app->status_label->text(), QString());
     QCOMPARE(h.shown_site(), QStringList({ "27", "43", "2", "S", "85", "19", "26", "E" }));
     QVERIFY(looked_up.wait(HANG_GUARD_MS));
-    QVERIFY(app->sunrise_label->text() != QStringLiteral("Sunrise: N/A"));
+    const QString sunrise = app->sunrise_label->text();
+    QVERIFY(sunrise != QStringLiteral("Sunrise: N/A"));
+    // The site looked up is the one shown: Return again is the same site, its values stay.
+    QTest::keyClick(app->lat_deg, Qt::Key_Return);
+    QCOMPARE(app->sunrise_label->text(), sunrise);
+    QVERIFY(looked_up.wait(HANG_GUARD_MS));
 }
 
 void TestUTCApp::hemisphere_takes_one_letter_data()
