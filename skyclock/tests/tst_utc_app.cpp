@@ -504,10 +504,18 @@ void TestUTCApp::unreadable_saved_site_is_named_and_kept()
     QCOMPARE(h.shown_site(), QStringList({ "", "", "", "N", "", "", "", "E" }));
     app->toggle_units();
     QCOMPARE(bytes_of(file), broken);
-    // The window keeps its width: the long message wraps.
-    const int width = app->root->sizeHint().width();
-    app->status_label->setText(QString());
-    QCOMPARE(app->root->sizeHint().width(), width);
+    // The long message wraps: the window opens no wider than without it, every line in its width.
+    Harness plain;
+    start_main(plain.open_started()->root, plain.app);
+    start_main(app->root, app);
+    QVERIFY2(app->root->width() <= plain.app->root->width(),
+             qPrintable(QStringLiteral("%1 > %2")
+                                .arg(app->root->width())
+                                .arg(plain.app->root->width())));
+    QLabel *status = app->status_label;
+    const int left = status->mapTo(app->root, QPoint(0, 0)).x();
+    QVERIFY(left >= 0 && left + status->width() <= app->root->width());
+    QVERIFY(status->height() >= status->heightForWidth(status->width()));
 
     h.type_site({ "27", "43", "2", "N", "85", "19", "26", "E" });
     app->save_location();
