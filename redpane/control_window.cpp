@@ -3,9 +3,11 @@
 #include "core/json_file.h"
 #include "core/resource_path.h"
 #include "overlay_manager.h"
+#include "redpane_look.h"
 #include "x11_focus.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,9 +31,38 @@ namespace velmora::redpane {
 namespace {
 
 const char *const WINDOW_STYLE = "background-color: black; color: red;";
-const char *const BUTTON_STYLE = "QPushButton { background: black; color: red; border: none; } "
-                                 "QPushButton:hover { color: #FFA0A0; }"
-                                 "QPushButton:focus { border: 1px solid red; }";
+// Black in every state but two: under the pointer the glyph takes the brightest night-safe red on
+// a dark red fill; with the keyboard it keeps black inside the red focus ring (Fusion would fill
+// it with its own focus colour).
+} // namespace
+
+QString title_button_style()
+{
+    const QString hover = QColor(255, look::HOVER_CHANNEL, look::HOVER_CHANNEL).name();
+    return QStringLiteral(
+                   "QPushButton { background: black; color: red; border: none; outline: none; } "
+                   "QPushButton:focus { background: black; border: 1px solid red; } "
+                   "QPushButton:hover { background: %1; color: %2; } "
+                   "QPushButton:pressed { background: %1; color: red; }")
+            .arg(QLatin1String(look::HOVER_BG), hover);
+}
+
+namespace {
+
+// The tray menu: red on black with a red outline, the current row (keys or pointer) in a dark red
+// fill inside a red ring, so that Return's target can be seen.
+QString menu_style()
+{
+    return QStringLiteral("QMenu { background: black; color: red; border: 1px solid red; "
+                          "padding: 2px; } "
+                          "QMenu::item { padding: 3px 20px 3px 12px; border: 1px solid black; } "
+                          "QMenu::item:selected { background: %1; color: red; "
+                          "border: 1px solid red; } "
+                          "QMenu::item:disabled { color: #800000; } "
+                          "QMenu::separator { height: 1px; background: #800000; margin: 3px 6px; }")
+            .arg(QLatin1String(look::CURRENT_ROW_BG));
+}
+
 const char *const SLIDER_STYLE = "QSlider:focus { border: 1px solid red; }"
                                  "QSlider::groove:horizontal { height: 6px; background: black; }"
                                  "QSlider::sub-page:horizontal { background: red; }"
@@ -83,7 +114,7 @@ ControlWindow::ControlWindow(OverlayManager *manager, const QString &path)
     palette.setColor(QPalette::Highlight, Qt::red);
     palette.setColor(QPalette::HighlightedText, Qt::black);
     setPalette(palette);
-    setWindowOpacity(0.8);
+    setWindowOpacity(look::WINDOW_OPACITY);
 
     load_settings();
     _apply_all_from_settings();
@@ -180,7 +211,7 @@ void ControlWindow::_build_ui()
     btn_close = new QPushButton("X");
     for (QPushButton *button : { btn_toggle, btn_close }) {
         button->setFixedSize(20, 20);
-        button->setStyleSheet(BUTTON_STYLE);
+        button->setStyleSheet(title_button_style());
         button->setFocusPolicy(Qt::TabFocus); // a click leaves the keyboard where it was
     }
     // The glyphs say little to an assistive tool: it hears what they do instead.
@@ -352,6 +383,8 @@ void ControlWindow::mouseReleaseEvent(QMouseEvent *event)
 void ControlWindow::_build_tray_menu()
 {
     _tray_menu = new QMenu(this);
+    _tray_menu->setObjectName(QStringLiteral("tray_menu"));
+    _tray_menu->setStyleSheet(menu_style());
     _tray_menu->addAction("Toggle Overlay", this, &ControlWindow::toggle_overlay);
     _tray_menu->addAction("Collapse/Expand Controls", this, &ControlWindow::toggle_collapse);
     QMenu *presets = _tray_menu->addMenu("Presets");

@@ -99,6 +99,9 @@ private:
     QMenu *_tray_menu = nullptr;
 };
 
+// The title buttons' style sheet: black, red glyph; a night-safe hover; a red focus ring.
+QString title_button_style();
+
 // What an assistive tool hears for the "_" button: what pressing it does.
 QString toggle_button_name(bool collapsed);
 

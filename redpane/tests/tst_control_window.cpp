@@ -1,5 +1,6 @@
 #include "control_window.h"
 #include "overlay_manager.h"
+#include "redpane_look.h"
 #include "redpane_settings.h"
 #include "single_instance.h"
 #include "tests/odd_files.h"
@@ -25,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #ifndef _WIN32
 #include <sys/socket.h>
@@ -124,6 +126,8 @@ private slots:
     void paint_rule();
     void presets_change_values_not_visibility();
     void tray_menu_entries();
+    void hovered_title_buttons_stay_night_safe();
+    void tray_menu_marks_the_current_row();
     void toggle_with_f9();
     void collapse_keeps_the_corner();
     void drag_only_from_the_title_strip();
@@ -647,6 +651,103 @@ void TestControlWindow::tray_menu_entries()
     QVERIFY(!rp.win->visible_enabled);
     menu->actions().at(1)->trigger();
     QVERIFY(rp.win->collapsed);
+}
+
+// The screen's colour of a pixel of the control window drawn at its opacity over white, the
+// brightest thing that can lie beneath it.
+static QRgb over_white(QRgb pixel)
+{
+    const auto blend = [](int c) {
+        return qRound(look::WINDOW_OPACITY * c + (1.0 - look::WINDOW_OPACITY) * 255);
+    };
+    return qRgb(blend(qRed(pixel)), blend(qGreen(pixel)), blend(qBlue(pixel)));
+}
+
+static int brightest_green_or_blue(const QImage &image)
+{
+    int worst = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = over_white(image.pixel(x, y));
+            worst = std::max({ worst, qGreen(p), qBlue(p) });
+        }
+    return worst;
+}
+
+void TestControlWindow::hovered_title_buttons_stay_night_safe()
+{
+    // The title strip's two glyphs on a window of the control window's colours; what the screen
+    // shows is read back (grab() draws a widget as if no pointer were on it).
+    QWidget window;
+    window.setStyleSheet("background-color: black; color: red;");
+    window.resize(80, 40);
+    QPushButton toggle("_", &window), close("X", &window);
+    toggle.setGeometry(10, 10, 20, 20);
+    close.setGeometry(40, 10, 20, 20);
+    for (QPushButton *button : { &toggle, &close })
+        button->setStyleSheet(title_button_style());
+    window.show();
+    activate(&window);
+    const auto on_screen = [&window](QPushButton *button, bool hovered) {
+        button->setAttribute(Qt::WA_UnderMouse, hovered);
+        button->update();
+        QApplication::processEvents();
+        return window.screen()
+                ->grabWindow(window.winId(), button->x(), button->y(), button->width(),
+                             button->height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+    };
+    for (QPushButton *button : { &toggle, &close }) {
+        QTest::mouseMove(button);
+        const QImage hovered = on_screen(button, true);
+        const QImage resting = on_screen(button, false);
+        QVERIFY2(hovered != resting, qPrintable(button->text() + " shows no hover"));
+        QVERIFY2(brightest_green_or_blue(hovered) <= look::NIGHT_LIMIT,
+                 qPrintable(QString("%1 under the pointer: green or blue %2 on screen")
+                                    .arg(button->text())
+                                    .arg(brightest_green_or_blue(hovered))));
+    }
+}
+
+void TestControlWindow::tray_menu_marks_the_current_row()
+{
+    Redpane rp;
+    rp.start();
+    QMenu *menu = rp.win->tray_menu();
+    menu->popup(QPoint(40, 40));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    const QList<QAction *> actions = menu->actions();
+    QAction *first = actions.front();
+    QAction *quit = actions.back();
+    // The share of a row's pixels that differ from the menu's black: text alone is a small share,
+    // a filled row nearly all of it.
+    const auto lit_share = [menu](QAction *action) {
+        const QImage image = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect row = menu->actionGeometry(action);
+        int lit = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x)
+                lit += image.pixel(x, y) != qRgb(0, 0, 0);
+        return double(lit) / (row.width() * row.height());
+    };
+    for (QAction *current : { first, quit }) {
+        menu->setActiveAction(current);
+        QAction *other = current == first ? quit : first;
+        const double marked = lit_share(current), unmarked = lit_share(other);
+        QVERIFY2(marked > 0.8 && unmarked < 0.3,
+                 qPrintable(QString("%1: current row lit %2, other row %3")
+                                    .arg(current->text())
+                                    .arg(marked)
+                                    .arg(unmarked)));
+    }
+    const QImage image = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int worst = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            worst = std::max({ worst, qGreen(image.pixel(x, y)), qBlue(image.pixel(x, y)) });
+    QVERIFY2(worst <= look::NIGHT_LIMIT, qPrintable(QString("menu green or blue %1").arg(worst)));
+    menu->hide();
 }
 
 static void activate(QWidget *w)
