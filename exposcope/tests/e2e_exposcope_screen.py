@@ -58,6 +58,8 @@ def main():
         run.check_window_inside()
         run.check_last_control_reachable("label", "^Limiting Mag \\(Dynamic Exposure\\):")
         dialog = tour.ScreenRun.new_window_then_escape
+        # Under the pointer every button and glyph keeps the night.
+        run.hover_every_button()
         run.keyboard_tour({"Load Profile": dialog, "Save Profile": dialog,
                            "Calculate": calculated, "Browse...": dialog,
                            "Save Results": dialog,

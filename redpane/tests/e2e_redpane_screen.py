@@ -40,6 +40,8 @@ def main():
         run.wait_for_window("slider", "^Contrast", windows=2)
         run.check_window_inside()
         run.check_last_control_reachable("slider", "^Overlay Opacity")
+        # Under the pointer every button and glyph keeps the night.
+        run.hover_every_button()
         run.keyboard_tour({"Collapse controls": collapsed_then_expanded,
                            "Close": tour.ScreenRun.program_ends}, last="Close")
     except AssertionError as e:

@@ -94,6 +94,8 @@ def main():
             run.wait_for_window("push button", "^Start$")
             run.check_window_inside()
             run.check_last_control_reachable("label", "^Seeing:")
+            # Under the pointer every button and glyph keeps the night.
+            run.hover_every_button()
             run.keyboard_tour({"Start": started, "Pause": paused, "Reset": reset,
                                "Fetch Location": fetched, "Save Location": saved,
                                "Units: \u00b0C/m": units_toggled,

@@ -29,6 +29,8 @@ def main():
         run.wait_for_window("push button", "^Calculate$")
         run.check_window_inside()
         run.check_last_control_reachable("label", "^Max Exposure")
+        # Under the pointer every button and glyph keeps the night.
+        run.hover_every_button()
         run.keyboard_tour({"Calculate": calculated,
                            "Minimise to dock": tour.ScreenRun.dock_then_restore_by_keyboard,
                            "Close": tour.ScreenRun.program_ends}, last="Close")

@@ -53,6 +53,23 @@ def screenshot(env, rect, margin=0):
     return x0, y0, int(fields[1]), int(fields[2]), data[pos + 1:]
 
 
+NIGHT_LIMIT = 80  # the brightest green or blue a night screen may show (as night_film counts)
+
+
+def max_green_blue(shot):
+    """The largest green or blue value in a screenshot."""
+    rgb = shot[4]
+    return max(max(rgb[1::3], default=0), max(rgb[2::3], default=0))
+
+
+def foreign_pixels(shot):
+    """Pixels of a screenshot that are not of the night look (black, red and the shades
+    between): green or blue above red."""
+    rgb = shot[4]
+    return sum(1 for i in range(0, len(rgb) - 2, 3)
+               if max(rgb[i + 1], rgb[i + 2]) > rgb[i] + 8)
+
+
 OUTSIDE, INSIDE = 4, 3  # the band around a control where its focus mark is looked for
 
 
@@ -217,6 +234,33 @@ class ScreenRun:
         # The pointer leaves the window, so that no hover lights a control during the tour.
         self.session.xdo("mousemove", self.work_area[0], self.work_area[1])
 
+    # ---- Hover -----------------------------------------------------------------------------
+
+    def hover_every_button(self, rest=0.6):
+        """Rests the pointer on every button of the window that is on screen (the title glyphs
+        among them) and reads the screen around it: no green or blue above NIGHT_LIMIT. The film
+        sees the same frames. The pointer goes back to the work area's corner after."""
+        buttons = [n for n in a11y.walk(self.window)
+                   if a11y.role(n) == "push button" and a11y.showing(n)]
+        hovered = 0
+        for node in buttons:
+            rect = a11y.extents(node)
+            if not (inside(rect, self.work_area) and inside(rect, self.window_rect())):
+                continue
+            x, y, w, h = rect
+            self.session.xdo("mousemove", x + w // 2, y + h // 2)
+            time.sleep(rest)
+            shot = screenshot(self.env, rect, 6)
+            worst = max_green_blue(shot)
+            self.check(worst <= NIGHT_LIMIT, "under the pointer %s stays night-safe (green or "
+                       "blue up to %d, at most %d wanted)" % (a11y.describe(node), worst,
+                                                             NIGHT_LIMIT))
+            hovered += 1
+        self.check(hovered > 0, "a button on screen to hover")
+        self.session.xdo("mousemove", self.work_area[0], self.work_area[1])
+        time.sleep(0.3)
+        return hovered
+
     # ---- The keyboard tour -----------------------------------------------------------------
 
     def _focusables(self):
@@ -326,6 +370,9 @@ class ScreenRun:
             if best[1] >= 0.6 * 2 * (rect[2] + rect[3]):
                 break
         self._marks[number] = [node, rect, best, None]
+        foreign = foreign_pixels(screenshot(self.env, rect))
+        self.check(foreign == 0, "stop %d %s: focused, only black and red inside it (%d pixels "
+                   "with more green or blue than red)" % (number, a11y.describe(node), foreign))
 
     def _check_unfocused(self, node, number):
         time.sleep(0.05)
