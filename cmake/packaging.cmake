@@ -22,9 +22,10 @@ if(UNIX AND NOT APPLE)
     set(CPACK_DEBIAN_PACKAGE_SECTION science)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     # The libraries from the binaries (dpkg-shlibdeps); the fonts because the windows ask for
-    # Arial and Helvetica, which fontconfig answers with Liberation's metric twins.
+    # Arial and Helvetica, which fontconfig answers with Liberation's metric twins, and
+    # sky-events letters its charts in DejaVu Sans.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core")
     set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
     # The extended description; CPack puts the summary above it.
     set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

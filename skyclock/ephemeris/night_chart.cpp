@@ -1,12 +1,13 @@
 #include "night_chart.h"
 
+#include <QFile>
 #include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
-#if VELMORA_CHART_SVG
 #include <QSvgGenerator>
-#endif
 
 #include <cmath>
 
@@ -39,6 +40,18 @@ int column_of(const NightPlan &night, double utc_s)
 
 namespace {
 
+// The lettering: one family at 11 pixels, unhinted and in grey levels, so that a chart comes out
+// the same wherever it is drawn (the system's default font and its hinting differ from system to
+// system, and Qt's offscreen platform on Windows knows no system font at all).
+QFont chart_font()
+{
+    QFont font(QString::fromLatin1(CHART_FONT_FAMILY));
+    font.setPixelSize(11);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::NoSubpixelAntialias);
+    return font;
+}
+
 QSize chart_size(std::size_t nights)
 {
     return QSize(LEFT + 25 * HOUR_PX + RIGHT, row_top(int(nights)) + LEGEND);
@@ -48,9 +61,7 @@ QSize chart_size(std::size_t nights)
 void draw_chart(QPainter &p, const std::vector<NightPlan> &nights)
 {
     p.fillRect(QRect(QPoint(0, 0), chart_size(nights.size())), Qt::black);
-    QFont font = p.font();
-    font.setPixelSize(11);
-    p.setFont(font);
+    p.setFont(chart_font());
     p.setPen(text_colour());
     for (int h = 0; h <= 24; ++h) {
         const int x = LEFT + h * HOUR_PX;
@@ -130,27 +141,29 @@ void draw_chart(QPainter &p, const std::vector<NightPlan> &nights)
 
 } // namespace
 
+bool add_chart_font(const QString &font_file)
+{
+    return QFile::exists(font_file) && QFontDatabase::addApplicationFont(font_file) >= 0;
+}
+
 QString write_chart(const std::vector<NightPlan> &nights, const QString &path)
 {
     const QString error = "cannot write the chart to '" + path + "'";
-#if !VELMORA_CHART_SVG
-    if (path.endsWith(".svg"))
-        return "this build writes PNG charts only, not '" + path + "'";
-#endif
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return error;
     const QSize size = chart_size(nights.size());
     if (path.endsWith(".svg")) {
-#if VELMORA_CHART_SVG
         QSvgGenerator svg;
         svg.setOutputDevice(&file);
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(0, 0), size));
         svg.setTitle("Darkness calendar");
+        // The painter starts with the application's font, which the SVG names in its first
+        // group: the chart's own, so that the file names no font of the system.
+        QGuiApplication::setFont(chart_font());
         QPainter p(&svg);
         draw_chart(p, nights);
-#endif
     } else {
         QImage image(size, QImage::Format_RGB32);
         QPainter p(&image);

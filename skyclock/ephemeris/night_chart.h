@@ -55,6 +55,15 @@ constexpr int row_top(int index)
     return TOP + index * ROW_PX;
 }
 
+// The family the chart is lettered in, and the file of it that travels with the programs where the
+// system has no copy (Windows), in the program's _internal/ folder.
+inline constexpr const char CHART_FONT_FAMILY[] = "DejaVu Sans";
+inline constexpr const char CHART_FONT_FILE[] = "DejaVuSans.ttf";
+
+// Registers the chart's font from `font_file` for this process; false when the file is not there
+// or is no font (the system's copy, if any, is used then).
+bool add_chart_font(const QString &font_file);
+
 // Writes the chart of `nights` to `path`, an SVG when it ends in ".svg" (in a build with Qt Svg),
 // else a PNG; an error text, empty on success.
 QString write_chart(const std::vector<NightPlan> &nights, const QString &path);

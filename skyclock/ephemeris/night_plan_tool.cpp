@@ -1,10 +1,13 @@
 #include "night_plan_tool.h"
 
+#include "core/paint_platform.h"
+#include "core/resource_path.h"
 #include "night_chart.h"
 #include "night_plan.h"
 #include "text/number_text.h"
 #include "tool_args.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QTimeZone>
@@ -310,8 +313,23 @@ int run_night_plan(int argc, char **argv)
             qputenv("QT_QPA_PLATFORM", "offscreen");
         // Qt's own notes (a missing runtime folder) are not the tool's output.
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        // A platform plugin that does not load is one line and status 2 here: Qt would open a
+        // message box on Windows and wait for someone to press OK.
+        velmora::no_system_error_boxes();
+        {
+            int probe_argc = 1;
+            const QCoreApplication probe(probe_argc, argv);
+            const QString problem
+                    = velmora::platform_plugin_problem(qEnvironmentVariable("QT_QPA_PLATFORM"));
+            if (!problem.isEmpty())
+                return fail("cannot draw the chart: " + problem.toStdString());
+        }
         int app_argc = 1;
         QGuiApplication app(app_argc, argv);
+        velmora::sky::chart::add_chart_font(velmora::resource_path(
+                velmora::program_base_dir(),
+                { QStringLiteral("_internal"),
+                  QString::fromLatin1(velmora::sky::chart::CHART_FONT_FILE) }));
         const QString error
                 = velmora::sky::chart::write_chart(plans, QString::fromStdString(*chart));
         if (!error.isEmpty())

@@ -2,6 +2,7 @@
 #include "reference_nights.h"
 #include "tests/run_tool.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -442,9 +443,6 @@ std::vector<SvgRect> svg_rects(const std::string &svg)
 // the PNG of the same plan does, across a summer-time change.
 TEST(NightPlanTool, SvgChartIsNightSafeAndDrawsWhatThePngDraws)
 {
-#if !VELMORA_CHART_SVG
-    GTEST_SKIP() << "built without Qt Svg";
-#endif
     namespace chart = velmora::sky::chart;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -518,6 +516,34 @@ TEST(NightPlanTool, RefusesAChartItCannotWrite)
             { "--nights", "1", "--utc-offset", "+00:00", "--chart", "plan.jpg", "10", "20" });
     EXPECT_EQ(svg.status, 2);
     EXPECT_NE(svg.err.find("chart"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// A platform plugin that does not load: one line on standard error and status 2, and no chart.
+// Qt itself would stop there with a message box on Windows and wait for OK.
+TEST(NightPlanTool, SaysSoWhenThePlatformPluginDoesNotLoad)
+{
+    const QByteArray before = qgetenv("QT_QPA_PLATFORM");
+    const bool was_set = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "nosuchplatform");
+    const ToolRun run = run_tool({ "--nights", "1", "--utc-offset", "+00:00", "--chart",
+                                   "no-platform.png", "10", "20" });
+    if (was_set)
+        qputenv("QT_QPA_PLATFORM", before);
+    else
+        qunsetenv("QT_QPA_PLATFORM");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.rfind("sky-events: cannot draw the chart: Qt's nosuchplatform platform "
+                            "plugin is not in ",
+                            0),
+              0u)
+            << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(QFileInfo::exists("no-platform.png"));
 }
 
 } // namespace
