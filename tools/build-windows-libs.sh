@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libraries the Windows (x86_64-w64-mingw32) build links against from Debian's own
-# source packages: Qt's qtbase, libcurl (Schannel: Windows' own TLS), libnova, GoogleTest and the
-# nlohmann JSON headers. Each goes into a folder of its own in the cache,
+# source packages: Qt's qtbase and qtsvg, libcurl (Schannel: Windows' own TLS), libnova, GoogleTest
+# and the nlohmann JSON headers. Each goes into a folder of its own in the cache,
 #   ${XDG_CACHE_HOME:-$HOME/.cache}/velmora/win64/<package>-<version>-<key>/
 # where <key> hashes the compiler, the flags and this script's recipe for it; a folder counts only
 # once its build finished (.complete). With every folder complete the script touches nothing (no
@@ -10,7 +10,7 @@
 #   tools/build-windows-libs.sh            build what is missing, print the prefix path
 #   tools/build-windows-libs.sh --check    exit 1 if anything is missing, build nothing
 #   tools/build-windows-libs.sh qtbase     only the named libraries (json googletest libnova
-#                                          curl qtbase)
+#                                          curl qtbase qtsvg)
 #
 # The source versions are those of the host's development packages (tools/bootstrap.sh installs
 # them), so the Windows build uses the same Qt, curl and libnova as the Linux build. Heavy builds
@@ -52,6 +52,11 @@ QT_FLAGS=(-opensource -confirm-license -release -shared -platform linux-g++ -xpl
     -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre
     -no-feature-sql -no-feature-xml -no-feature-direct2d
     -nomake examples -nomake tests -no-compile-examples)
+
+# Qt Svg, for sky-events' SVG charts: built with the qmake of the qtbase above, into a folder of its
+# own; its key names that qtbase's folder, so that a new qtbase rebuilds it.
+QTSVG_SRC=qtsvg-opensource-src
+QTSVG_VERSION=$(pkg_version libqt5svg5-dev)
 
 CURL_SRC=curl
 CURL_VERSION=$(pkg_version libcurl4-openssl-dev)
@@ -146,6 +151,26 @@ build_qtbase() { # prefix flags...
     log "qtbase: build with $JOBS jobs (tens of minutes the first time)"
     (cd "$build" && nice -n 19 make -j"$JOBS" && nice -n 19 make install) >>"$build/build.log" 2>&1 ||
         die "qtbase build failed, see $build/build.log"
+    rm -rf "$build"
+}
+
+# A Qt module is built by qmake, whose install goes into the Qt prefix it belongs to: it is
+# installed under a staging root instead and the Qt prefix's part of it moved into its own folder.
+# Its CMake files find Qt's other modules through the caller's find_package(Qt5 ...).
+build_qtsvg() { # prefix qtbase-folder
+    local prefix=$1 qt=$CACHE/$2
+    local src build
+    [ -f "$qt/.complete" ] || die "qtsvg needs qtbase built first"
+    src=$(fetch_source $QTSVG_SRC "$QTSVG_VERSION")
+    build=$prefix.build
+    rm -rf "$build" && mkdir -p "$build/obj" "$build/root"
+    log "qtsvg: build with $JOBS jobs (log: $prefix.log)"
+    (cd "$build/obj" && nice -n 19 "$qt/bin/qmake" "$src/qtsvg.pro" &&
+        nice -n 19 make -j"$JOBS" && make install INSTALL_ROOT="$build/root") >"$prefix.log" 2>&1 ||
+        die "qtsvg build failed, see $prefix.log"
+    mkdir -p "$prefix"
+    cp -a "$build/root$qt/." "$prefix/"
+    [ -f "$prefix/lib/cmake/Qt5Svg/Qt5SvgConfig.cmake" ] || die "qtsvg: no CMake files installed"
     rm -rf "$build"
 }
 
@@ -249,6 +274,7 @@ run googletest "$GTEST_VERSION" "${GTEST_FLAGS[@]}"
 run libnova "$NOVA_VERSION" "${NOVA_FLAGS[@]}"
 run curl "$CURL_VERSION" "${CURL_FLAGS[@]}"
 run qtbase "$QT_VERSION" "${QT_FLAGS[@]}"
+run qtsvg "$QTSVG_VERSION" "$(basename "$(prefix_for qtbase "$QT_VERSION" "${QT_FLAGS[@]}")")"
 
 [ $CHECK_ONLY -eq 1 ] && [ $missing -eq 1 ] && exit 1
 [ "$ONLY" != "  " ] && exit 0

@@ -6,6 +6,12 @@ writes LF, so the native text with each LF made CR LF is what Windows must print
 writes the export's own bytes (its text exports carry the platform's line end already) and so
 compares the same way.
 
+The darkness calendar is drawn by both builds, PNG and SVG, for one night and for a year: the
+Windows picture must be night-safe and equal to the native one (the SVG byte for byte but for
+line ends, the PNG pixel for pixel up to MAX_CHART_PIXELS_APART from font rasterisation). The
+Windows runs go to a private Xvfb, watched while they run: a tool that opens any window there (Qt's
+message box about a platform plugin, say) fails.
+
 usage: compare_windows_tools.py --native build/bin --windows build-win/bin --wine tools/wine-run.sh
                                 --source .
 """
@@ -15,6 +21,10 @@ import re
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "night_kit",
+                                "tests", "film"))
+from xtools import WindowWatch, display_env, picture_pixels, start_xvfb, stop  # noqa: E402
 
 # (tool folder/name, arguments); {src} is the source tree, {tmp} a scratch folder of the run.
 CASES = [
@@ -59,20 +69,78 @@ CASES = [
     ("exposcope/exposcope-calc", ["{src}/exposcope/tests/fixtures/default_profile.json", "pdf"]),
 ]
 
+# The darkness calendar: (arguments before the chart's file, the file's name, arguments after).
+CHART_CASES = [
+    (["--nights", "1", "--from", "2026-12-18", "--tz", "Europe/Berlin"], "night.png",
+     ["52.52", "13.405"]),
+    (["--nights", "1", "--from", "2026-12-18", "--tz", "Europe/Berlin"], "night.svg",
+     ["52.52", "13.405"]),
+    (["--nights", "366", "--from", "2027-01-01", "--tz", "Europe/Oslo", "--format", "csv"],
+     "year.png", ["69.6492", "18.9553"]),
+    (["--nights", "366", "--from", "2027-01-01", "--tz", "Europe/Oslo", "--format", "csv"],
+     "year.svg", ["69.6492", "18.9553"]),
+]
+NIGHT_LIMIT = 80  # the brightest green or blue a night picture may hold
+# Pixels two PNG charts may differ by: the same font file is drawn unhinted by FreeType on both
+# systems, but Qt's FreeType on Windows is not the system's on Linux. Everything else (bands, bars,
+# lines, layout) is drawn the same, so a larger difference is a fault.
+MAX_CHART_PIXELS_APART = 600
+
 OIII = (b'{"Focal Length (mm)": "530", "Barlow Multiplier": "2.0", "Filter Type": "OIII",\n'
         b' "Camera Type": "Color (Bayer)", "Bortle": "7", "Seeing": "2.5"}\n')
 BROKEN = b'{"Filter Type": '
 
 
-def run(command, cwd):
+def run(command, cwd, env=None):
     """Exit status, standard output and standard error. The outputs go through files, not pipes:
     Wine's helper processes may inherit the handles and outlive the program."""
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        status = subprocess.run(command, cwd=cwd, stdout=out, stderr=err,
+        status = subprocess.run(command, cwd=cwd, stdout=out, stderr=err, env=env,
                                 stdin=subprocess.DEVNULL, timeout=120).returncode
         out.seek(0)
         err.seek(0)
         return status, out.read(), err.read()
+
+
+def run_watched(command, cwd, env):
+    """run() on a display, with the windows that showed meanwhile."""
+    watch = WindowWatch(env)
+    try:
+        result = run(command, cwd, env)
+    finally:
+        seen = watch.finish()
+    return result, seen
+
+
+def chart_faults(native_path, windows_path):
+    """What is wrong with the Windows chart beside the native one (empty when nothing is)."""
+    if not os.path.isfile(windows_path):
+        return ["no Windows chart"]
+    if not os.path.isfile(native_path):
+        return ["no native chart"]
+    if windows_path.endswith(".svg"):
+        with open(native_path, "rb") as f:
+            native = f.read()
+        with open(windows_path, "rb") as f:
+            windows = f.read()
+        if windows.replace(b"\r\n", b"\n") != native.replace(b"\r\n", b"\n"):
+            return ["the SVG differs from the native one"]
+        return []
+    faults = []
+    w, h, rgb = picture_pixels(windows_path)
+    bright = sum(1 for i in range(0, len(rgb), 3)
+                 if rgb[i + 1] > NIGHT_LIMIT or rgb[i + 2] > NIGHT_LIMIT)
+    if bright:
+        faults.append("%d bright pixels" % bright)
+    nw, nh, native = picture_pixels(native_path)
+    if (w, h) != (nw, nh):
+        return faults + ["%dx%d, the native chart %dx%d" % (w, h, nw, nh)]
+    apart = sum(1 for i in range(0, len(rgb), 3) if rgb[i:i + 3] != native[i:i + 3])
+    print("       %d of %d pixels apart from the native chart" % (apart, w * h))
+    if apart > MAX_CHART_PIXELS_APART:
+        faults.append("%d pixels apart from the native chart (at most %d)"
+                      % (apart, MAX_CHART_PIXELS_APART))
+    return faults
 
 
 def windows_lines(text):
@@ -112,8 +180,45 @@ def main():
             for name, w, n in zip(("status", "stdout", "stderr"), windows, want):
                 if w != n:
                     print("  %s: Windows %r\n  %s  native %r" % (name, w, " " * len(name), n))
+        if not a.only or a.only == "sky-events":
+            failures += compare_charts(a, tmp)
+            cases += CHART_CASES
     print("%d of %d tool runs differ" % (failures, len(cases)))
     return 1 if failures else 0
+
+
+def compare_charts(a, tmp):
+    """Draws each chart with both builds; the Windows one on a watched private display."""
+    failures = 0
+    xvfb, display = start_xvfb("1280x800")
+    env = dict(display_env(display))
+    env.pop("QT_QPA_PLATFORM", None)  # the tool picks its own platform
+    try:
+        for before, name, after in CHART_CASES:
+            native_path = os.path.join(tmp, "native-" + name)
+            windows_path = os.path.join(tmp, "windows-" + name)
+            native = run([os.path.join(a.native, "skyclock/sky-events")] + before
+                         + ["--chart", native_path] + after, tmp)
+            windows, seen = run_watched([a.wine, os.path.join(a.windows, "skyclock/sky-events.exe")]
+                                        + before + ["--chart", windows_path] + after, tmp, env)
+            label = "sky-events %s --chart %s %s" % (" ".join(before), name, " ".join(after))
+            faults = []
+            want = (native[0], windows_lines(native[1]), windows_lines(native[2]))
+            if windows != want:
+                faults.append("status or output differs: Windows %r, native %r"
+                              % ((windows[0], windows[2][:200]), (native[0], native[2][:200])))
+            if seen:
+                faults.append("windows showed: %r" % seen)
+            faults += chart_faults(native_path, windows_path)
+            if faults:
+                failures += 1
+                print("DIFFERS %s\n  %s" % (label, "\n  ".join(faults)))
+            else:
+                print("same   %s  (status %d, a night-safe chart, no window)" % (label,
+                                                                              native[0]))
+    finally:
+        stop([xvfb])
+    return failures
 
 
 if __name__ == "__main__":

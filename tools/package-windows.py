@@ -2,10 +2,12 @@
 """Lays out the Windows build as shipped, one folder per program: what `cmake --install` puts there
 (the executables and _internal/), the DLLs the executables load (found by walking their imports
 through the Qt prefix and the mingw-w64 runtime; Windows' own DLLs are left out), and the Qt
-plugins they load at run time (the Windows platform, the native style, the icon reader) in the
-folders Qt looks for beside the executable. Then zips it as velmora-<version>-win64.zip.
+plugins they load at run time (the Windows platform, the native style, the icon reader; beside
+sky-events also the offscreen platform its charts are drawn on, with no window) in the folders Qt
+looks for beside the executable. Then zips it as velmora-<version>-win64.zip.
 
-usage: package-windows.py --build build-win --qt QT_PREFIX --runtime DIR... --version V --out DIR
+usage: package-windows.py --build build-win --qt QT_PREFIX [--qt-module PREFIX]... --runtime DIR...
+                          --version V --out DIR
 """
 import argparse
 import os
@@ -17,6 +19,8 @@ import zipfile
 
 PROGRAMS = ["skyclock", "trailstop", "redpane", "exposcope"]
 PLUGINS = ["platforms/qwindows.dll", "styles/qwindowsvistastyle.dll", "imageformats/qico.dll"]
+# The plugins of the command-line tools in a program's folder.
+TOOL_PLUGINS = {"skyclock": ["platforms/qoffscreen.dll"]}
 
 
 def imports(path):
@@ -63,6 +67,8 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--build", required=True)
     ap.add_argument("--qt", required=True)
+    ap.add_argument("--qt-module", action="append", default=[],
+                    help="the prefix of a Qt module built apart (Qt Svg)")
     ap.add_argument("--runtime", action="append", default=[])
     ap.add_argument("--version", required=True)
     ap.add_argument("--out", required=True)
@@ -72,10 +78,10 @@ def main():
     shutil.rmtree(stage, ignore_errors=True)
     subprocess.run(["cmake", "--install", a.build, "--prefix", stage], check=True,
                    stdout=subprocess.DEVNULL)
-    search = [os.path.join(a.qt, "bin")] + a.runtime
+    search = [os.path.join(a.qt, "bin")] + [os.path.join(m, "bin") for m in a.qt_module] + a.runtime
     for program in PROGRAMS:
         folder = os.path.join(stage, program)
-        for plugin in PLUGINS:
+        for plugin in PLUGINS + TOOL_PLUGINS.get(program, []):
             os.makedirs(os.path.join(folder, os.path.dirname(plugin)), exist_ok=True)
             shutil.copy2(os.path.join(a.qt, "plugins", plugin), os.path.join(folder, plugin))
         binaries = [os.path.join(root, f) for root, _, files in os.walk(folder)

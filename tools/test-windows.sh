@@ -21,6 +21,7 @@ prefix_lines=$(tools/build-windows-libs.sh)
 mapfile -t PREFIXES <<<"$prefix_lines"
 timing "libraries"
 QT_PREFIX=$(printf '%s\n' "${PREFIXES[@]}" | grep '/qtbase-')
+QTSVG_PREFIX=$(printf '%s\n' "${PREFIXES[@]}" | grep '/qtsvg-')
 
 # --- what the stage takes from the native build ------------------------------------------------
 native=(build/bin/skyclock/wmm-point build/bin/skyclock/sky-events build/bin/exposcope/exposcope-calc
@@ -55,7 +56,7 @@ WINPTHREAD=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthr
 # --- Wine: a prefix of the build's own, the DLLs on its path -----------------------------------
 export WINEPREFIX=$BUILD/wine-prefix
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEPATH="$QT_PREFIX/bin;$MINGW_RUNTIME;$WINPTHREAD"
+export WINEPATH="$QT_PREFIX/bin;$QTSVG_PREFIX/bin;$MINGW_RUNTIME;$WINPTHREAD"
 export QT_PLUGIN_PATH=$QT_PREFIX/plugins
 WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -120,7 +121,8 @@ lane_package() {
     version=${VELMORA_VERSION:-$(git describe --tags --always 2>/dev/null || echo 0)}
     dist=$BUILD/dist
     zip=$(python3 tools/package-windows.py --build "$BUILD" --qt "$QT_PREFIX" \
-        --runtime "$MINGW_RUNTIME" --runtime "$WINPTHREAD" --version "$version" --out "$dist")
+        --qt-module "$QTSVG_PREFIX" --runtime "$MINGW_RUNTIME" --runtime "$WINPTHREAD" \
+        --version "$version" --out "$dist")
     makensis -V2 -DVERSION="$version" -DSTAGE="$dist/velmora-$version-win64" \
         -DOUT="$dist/velmora-$version-win64-setup.exe" tools/windows/velmora.nsi
     python3 tools/test_windows_package.py --zip "$zip" --setup "$dist/velmora-$version-win64-setup.exe" \

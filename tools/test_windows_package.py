@@ -13,6 +13,10 @@ every DLL a program needs must come with it:
   Windows line ends. Then the uninstaller run silently: nothing left in the prefix but the user's
   own files and NSIS's own copy of the uninstaller in %TEMP%, which Windows deletes at the next
   start.
+- sky-events.exe from the zip's folder and from the installed one, as the user, draws a month's
+  darkness calendar: status 0, a night-safe picture, and no window on the screen meanwhile; from a
+  copy of the zip's folder without its platforms/ plugins it says so on one line of standard error
+  with status 2, again with no window (Qt's own report would be a message box waiting for OK).
 
 usage: test_windows_package.py --zip Z --setup S --wine tools/wine-run.sh --prefix DIR
 """
@@ -29,7 +33,8 @@ import as_user
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "night_kit",
                                 "tests", "film"))
-from xtools import display_env, start_openbox, start_xvfb, stop, visible_windows  # noqa: E402
+from xtools import (WindowWatch, display_env, picture_pixels, start_openbox,  # noqa: E402
+                    start_xvfb, stop, visible_windows)
 
 PROGRAMS = ["skyclock", "trailstop", "redpane", "exposcope"]
 WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
@@ -179,6 +184,76 @@ def check_user_file(path, holds, failures, what):
         failures.append("%s: %s holds %r" % (what, path, data[:200]))
 
 
+NIGHT_LIMIT = 80  # the brightest green or blue a night picture may hold
+CHART_ARGS = ["--nights", "30", "--tz", "Europe/Berlin", "--chart", "C:\\velmora-chart\\cal.png",
+              "52.52", "13.405"]
+
+
+def draw_chart(user, env, skyclock_dir, prefix):
+    """sky-events.exe from `skyclock_dir` drawing CHART_ARGS's chart as the user, watched: (exit
+    status or None when it hung, standard error, the windows that showed, the chart's path)."""
+    out_dir = os.path.join(prefix, "drive_c", "velmora-chart")
+    shutil.rmtree(out_dir, ignore_errors=True)
+    os.makedirs(out_dir)
+    user.give(out_dir)
+    watch = WindowWatch(env)
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        proc = user.popen_wine(os.path.join(skyclock_dir, "sky-events.exe"), *CHART_ARGS,
+                               stdout=out, stderr=err, stdin=subprocess.DEVNULL)
+        try:
+            status = proc.wait(timeout=120)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+            status = None
+        seen = watch.finish()
+        err.seek(0)
+        return status, err.read().decode(errors="replace"), seen, os.path.join(out_dir, "cal.png")
+
+
+def check_chart(user, env, skyclock_dir, prefix, failures, what):
+    status, err, seen, chart = draw_chart(user, env, skyclock_dir, prefix)
+    faults = []
+    if status != 0:
+        faults.append("status %r, %r" % (status, err))
+    if seen:
+        faults.append("windows showed: %r" % seen)
+    if not os.path.isfile(chart):
+        faults.append("no chart")
+    else:
+        _, _, rgb = picture_pixels(chart)
+        bright = sum(1 for i in range(0, len(rgb), 3)
+                     if rgb[i + 1] > NIGHT_LIMIT or rgb[i + 2] > NIGHT_LIMIT)
+        if bright:
+            faults.append("%d bright pixels in the chart" % bright)
+    print("%s: sky-events --chart %s" % (what, "; ".join(faults) or
+                                         "a night-safe chart, status 0, no window"), flush=True)
+    failures += ["%s: sky-events --chart: %s" % (what, f) for f in faults]
+
+
+def check_chart_without_plugins(user, env, skyclock_dir, prefix, failures):
+    """A copy of the program's folder without its platforms/ folder."""
+    bare = skyclock_dir + "-without-plugins"
+    shutil.copytree(skyclock_dir, bare, ignore=shutil.ignore_patterns("platforms"))
+    user.give(bare)
+    status, err, seen, chart = draw_chart(user, env, bare, prefix)
+    shutil.rmtree(bare, ignore_errors=True)
+    lines = err.replace("\r\n", "\n").splitlines()
+    faults = []
+    if status != 2:
+        faults.append("status %r" % status)
+    if len(lines) != 1 or not lines[0].startswith("sky-events: cannot draw the chart: "):
+        faults.append("standard error %r" % err)
+    if seen:
+        faults.append("windows showed: %r" % seen)
+    if os.path.exists(chart):
+        faults.append("a chart was written")
+    print("zip without platforms/: sky-events --chart %s" % ("; ".join(faults) or
+                                                             "one line, status 2, no window: "
+                                                             + lines[0]), flush=True)
+    failures += ["zip without platforms/: sky-events --chart: %s" % f for f in faults]
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--zip", required=True)
@@ -217,6 +292,8 @@ def main():
                 failures.append("zip: " + failure)
         check_user_file(os.path.join(top, "redpane", USER_FILES["redpane"]), '"contrast"',
                         failures, "zip: redpane's settings beside it")
+        check_chart(user, env, os.path.join(top, "skyclock"), prefix, failures, "zip")
+        check_chart_without_plugins(user, env, os.path.join(top, "skyclock"), prefix, failures)
         shutil.rmtree(target)
 
         # The installer, per user and for all users.
@@ -235,6 +312,9 @@ def main():
                                                                          len(exes)))
             if folder and not any(f.startswith(folder) for f in added):
                 failures.append("installer %s: nothing in %s" % (mode, folder))
+            if "skyclock" in exes:
+                check_chart(user, env, os.path.dirname(os.path.join(drive, exes["skyclock"])),
+                            prefix, failures, "installed %s" % mode)
             locked = folder and user.take(os.path.join(drive, folder))
             for name, exe in sorted(exes.items()):
                 action = None

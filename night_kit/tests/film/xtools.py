@@ -15,6 +15,7 @@ import re
 import shutil
 import subprocess
 import tempfile
+import threading
 import time
 
 OPENBOX_RC = "/etc/xdg/openbox/rc.xml"
@@ -164,3 +165,41 @@ def red_pixels(env, rect):
     if len(fields) < 4 or fields[0] != b"P6":
         return -1
     return sum(1 for i in range(0, len(pixels) - 2, 3) if pixels[i] > 100)
+
+
+class WindowWatch:
+    """Collects the names of the windows that show on a display from now until finish()."""
+
+    def __init__(self, env):
+        self.env, self.seen, self._stop = env, set(), threading.Event()
+        self._thread = threading.Thread(target=self._watch, daemon=True)
+        self._thread.start()
+
+    def _watch(self):
+        while not self._stop.is_set():
+            for wid in visible_windows(self.env, "--name", ""):
+                name = subprocess.run(["xdotool", "getwindowname", wid], env=self.env,
+                                      capture_output=True, text=True).stdout.strip()
+                self.seen.add(name or wid)
+            time.sleep(0.1)
+
+    def finish(self):
+        self._stop.set()
+        self._thread.join()
+        return sorted(self.seen)
+
+
+def picture_pixels(path):
+    """(width, height, RGB bytes) of a picture file, read through ImageMagick."""
+    out = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True,
+                         check=True).stdout
+    # P6, width, height and the largest value, each ended by one blank; the pixels follow.
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while out[pos:pos + 1].isspace():
+            pos += 1
+        start = pos
+        while not out[pos:pos + 1].isspace():
+            pos += 1
+        fields.append(out[start:pos])
+    return int(fields[1]), int(fields[2]), out[pos + 1:]
