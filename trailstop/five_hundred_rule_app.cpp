@@ -29,10 +29,10 @@ FiveHundredRuleApp::FiveHundredRuleApp(QWidget *parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
 
-    frame = night::make_night_frame(
+    _controls.frame = night::make_night_frame(
             this, FRAME, [this] { minimize_to_dock(QStringLiteral("500 Rule Calculator")); },
-            [this] { on_close(); });
-    _build_form(frame.content);
+            [this] { _close(); });
+    _build_form(_controls.frame.content);
     night::focus_content_first(this);
     // The window is 420 x 220 whatever its fonts ask for; where a font is wider than the one the
     // form was drawn for, the form is clipped at the edge rather than the window grown.
@@ -81,18 +81,20 @@ void FiveHundredRuleApp::_build_form(QWidget *content)
     for (const auto &option : trailstop::SENSOR_OPTIONS)
         names << QString::fromUtf8(option.name);
     auto *sensor_label = new QLabel(QStringLiteral("Camera Sensor:"), form);
-    sensor_dropdown = new night::CustomDropdown(form, &sensor_var, names, DROPDOWN, 26);
+    auto *sensor_dropdown = new night::CustomDropdown(form, &_sensor_value, names, DROPDOWN, 26);
     sensor_dropdown->setAccessibleName(sensor_label->text());
     sensor_label->setBuddy(sensor_dropdown);
+    _controls.sensor_dropdown = sensor_dropdown;
 
     auto *focal_label = new QLabel(QStringLiteral("Lens Focal Length (mm):"), form);
-    focal_entry = night::make_night_entry(form, &focal_var, 10);
+    QLineEdit *focal_entry = night::make_night_entry(form, &_focal_value, 10);
     focal_entry->setAccessibleName(focal_label->text());
     focal_label->setBuddy(focal_entry);
+    _controls.focal_entry = focal_entry;
 
     const night::BorderedButton button
             = night::wrap_red_button(form, QStringLiteral("Calculate"), [this] { calculate(); });
-    calculate_button = button.button;
+    _controls.calculate_button = button.button;
 
     grid->addWidget(padded(form, sensor_label, 6, 6), 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
     grid->addWidget(padded(form, sensor_dropdown, 6, 6), 0, 1, Qt::AlignRight | Qt::AlignVCenter);
@@ -100,10 +102,11 @@ void FiveHundredRuleApp::_build_form(QWidget *content)
     grid->addWidget(padded(form, focal_entry, 6, 6), 1, 1, Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(padded(form, button.frame, 10, 10), 2, 0, 1, 2, Qt::AlignCenter);
 
-    result_label = new QLabel(content);
+    auto *result_label = new QLabel(content);
     result_label->setFont(night::night_font(QStringLiteral("Segoe UI"), 12, true));
     result_label->setAlignment(Qt::AlignCenter);
-    night::bind_label(result_label, &result_var);
+    night::bind_label(result_label, &_result_value);
+    _controls.result_label = result_label;
 
     column->addWidget(form);
     column->addWidget(result_label);
@@ -114,19 +117,19 @@ void FiveHundredRuleApp::_build_form(QWidget *content)
 void FiveHundredRuleApp::calculate()
 {
     const trailstop::Calculation result = trailstop::calculate_exposure(
-            sensor_var.get().toStdString(), focal_var.get().toStdString());
+            _sensor_value.get().toStdString(), _focal_value.get().toStdString());
     if (result.ok)
-        result_var.set(QString::fromStdString(result.text));
+        _result_value.set(QString::fromStdString(result.text));
     else
         night::night_error(this, QStringLiteral("Error"), QString::fromStdString(result.text));
 }
 
 void FiveHundredRuleApp::minimize_to_dock(const QString &title)
 {
-    night::minimize_to_dock(this, dock_bar, DOCK, title);
+    night::minimize_to_dock(this, _controls.dock_bar, DOCK, title);
 }
 
-void FiveHundredRuleApp::on_close()
+void FiveHundredRuleApp::_close()
 {
     close();
 }

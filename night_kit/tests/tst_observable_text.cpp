@@ -1,6 +1,7 @@
 #include "ui/observable_text.h"
 #include "widget_fixture.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -43,6 +44,27 @@ private slots:
         QTest::keyClicks(&entry, QStringLiteral("50"));
         QCOMPARE(value.get(), QStringLiteral("50"));
         QCOMPARE(written.count(), 2); // one write per keystroke, no echo from the entry
+    }
+
+    // What an assistive-technology client's "set text contents" comes to: one write of the
+    // value; a later write by code reaches the entry once and is not written back.
+    void text_set_by_an_assistive_tool_is_written_once()
+    {
+        ObservableText value(QStringLiteral("24"));
+        QLineEdit entry;
+        bind_entry(&entry, &value);
+        entry.show();
+        QSignalSpy written(&value, &ObservableText::written);
+        QAccessibleInterface *field = QAccessible::queryAccessibleInterface(&entry);
+        QVERIFY(field && field->editableTextInterface() && field->textInterface());
+        field->editableTextInterface()->replaceText(0, field->textInterface()->characterCount(),
+                                                    QStringLiteral("50"));
+        QCOMPARE(value.get(), QStringLiteral("50"));
+        QCOMPARE(written.count(), 1);
+
+        value.set(QStringLiteral("25"));
+        QCOMPARE(entry.text(), QStringLiteral("25"));
+        QCOMPARE(written.count(), 2);
     }
 
     void rewriting_the_shown_text_keeps_the_cursor()

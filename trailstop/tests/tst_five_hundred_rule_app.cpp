@@ -114,10 +114,10 @@ void TestFiveHundredRuleApp::starts_hidden_and_is_revealed_at_420_by_220()
     FiveHundredRuleApp app;
     app.setAttribute(Qt::WA_DeleteOnClose, false);
     QVERIFY(!app.isVisible());
-    QCOMPARE(app.result_var.get(), QStringLiteral("Max Exposure: -- sec."));
-    QCOMPARE(app.result_label->text(), QStringLiteral("Max Exposure: -- sec."));
-    QCOMPARE(app.sensor_var.get(), QStringLiteral("Full Frame (1.0)"));
-    QCOMPARE(app.focal_entry->text(), QStringLiteral("24"));
+    const FiveHundredRuleApp::Controls &controls = app.controls();
+    QCOMPARE(controls.result_label->text(), QStringLiteral("Max Exposure: -- sec."));
+    QCOMPARE(controls.sensor_dropdown->text_label()->text(), QStringLiteral("Full Frame (1.0)"));
+    QCOMPARE(controls.focal_entry->text(), QStringLiteral("24"));
 
     const QSize screen = app.screen()->size();
     const QRect centred((screen.width() - 420) / 2, (screen.height() - 220) / 2, 420, 220);
@@ -173,7 +173,8 @@ void TestFiveHundredRuleApp::starts_hidden_and_is_revealed_at_420_by_220()
 void TestFiveHundredRuleApp::pick_type_and_return()
 {
     auto app = revealed_app();
-    night::CustomDropdown *dropdown = app->sensor_dropdown;
+    const FiveHundredRuleApp::Controls &controls = app->controls();
+    night::CustomDropdown *dropdown = controls.sensor_dropdown;
     QTest::mouseClick(dropdown->text_label(), Qt::LeftButton);
     QVERIFY(dropdown->is_open());
     QListWidget *list = dropdown->list();
@@ -182,19 +183,18 @@ void TestFiveHundredRuleApp::pick_type_and_return()
     QTest::mousePress(list->viewport(), Qt::LeftButton, {}, row);
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, row);
     QVERIFY(!dropdown->is_open());
-    QCOMPARE(app->sensor_var.get(), QStringLiteral("APS-C (Canon 1.6)"));
+    QCOMPARE(dropdown->text_label()->text(), QStringLiteral("APS-C (Canon 1.6)"));
 
-    app->focal_entry->setFocus();
-    app->focal_entry->selectAll();
-    QTest::keyClicks(app->focal_entry, QStringLiteral("50"));
-    QCOMPARE(app->focal_var.get(), QStringLiteral("50"));
-    QTest::keyClick(app->focal_entry, Qt::Key_Return);
-    QCOMPARE(app->result_label->text(), QStringLiteral("Max Exposure: 6.2 sec."));
+    controls.focal_entry->setFocus();
+    controls.focal_entry->selectAll();
+    QTest::keyClicks(controls.focal_entry, QStringLiteral("50"));
+    QTest::keyClick(controls.focal_entry, Qt::Key_Return);
+    QCOMPARE(controls.result_label->text(), QStringLiteral("Max Exposure: 6.2 sec."));
 
-    app->sensor_var.set(QStringLiteral("APS-H (1.3)"));
-    app->focal_var.set(QStringLiteral("35"));
-    QTest::mouseClick(app->calculate_button, Qt::LeftButton);
-    QCOMPARE(app->result_label->text(), QStringLiteral("Max Exposure: 11.0 sec."));
+    dropdown->variable()->set(QStringLiteral("APS-H (1.3)"));
+    controls.focal_entry->setText(QStringLiteral("35"));
+    QTest::mouseClick(controls.calculate_button, Qt::LeftButton);
+    QCOMPARE(controls.result_label->text(), QStringLiteral("Max Exposure: 11.0 sec."));
 }
 
 void TestFiveHundredRuleApp::errors_keep_the_previous_result_data()
@@ -220,16 +220,17 @@ void TestFiveHundredRuleApp::errors_keep_the_previous_result()
     QFETCH(QString, focal);
     QFETCH(QString, message);
     auto app = revealed_app();
-    QTest::keyClick(app->focal_entry, Qt::Key_Return);
-    QCOMPARE(app->result_label->text(), QStringLiteral("Max Exposure: 20.8 sec."));
+    const FiveHundredRuleApp::Controls &controls = app->controls();
+    QTest::keyClick(controls.focal_entry, Qt::Key_Return);
+    QCOMPARE(controls.result_label->text(), QStringLiteral("Max Exposure: 20.8 sec."));
 
-    app->focal_var.set(focal);
+    controls.focal_entry->setText(focal);
     auto box = expect_modal_box();
-    QTest::keyClick(app->focal_entry, Qt::Key_Return);
+    QTest::keyClick(controls.focal_entry, Qt::Key_Return);
     QVERIFY(box->seen);
     QCOMPARE(box->title, QStringLiteral("Error"));
     QCOMPARE(box->text, message);
-    QCOMPARE(app->result_label->text(), QStringLiteral("Max Exposure: 20.8 sec."));
+    QCOMPARE(controls.result_label->text(), QStringLiteral("Max Exposure: 20.8 sec."));
 }
 
 static QString dock_title(QWidget *bar)
@@ -242,90 +243,87 @@ static QString dock_title(QWidget *bar)
 void TestFiveHundredRuleApp::control_m_docks_as_trailstop()
 {
     auto app = revealed_app();
-    app->focal_entry->setFocus();
-    QTest::keyClick(app->focal_entry, Qt::Key_M, Qt::ControlModifier);
+    const FiveHundredRuleApp::Controls &controls = app->controls();
+    controls.focal_entry->setFocus();
+    QTest::keyClick(controls.focal_entry, Qt::Key_M, Qt::ControlModifier);
     QVERIFY(!app->isVisible());
-    QVERIFY(app->dock_bar);
-    QCOMPARE(dock_title(app->dock_bar), QStringLiteral("trailstop"));
+    QVERIFY(controls.dock_bar);
+    QCOMPARE(dock_title(controls.dock_bar), QStringLiteral("trailstop"));
     // Docking again keeps the one bar and its first title.
-    QPointer<QWidget> first = app->dock_bar;
+    QPointer<QWidget> first = controls.dock_bar;
     app->minimize_to_dock(QStringLiteral("500 Rule Calculator"));
-    QCOMPARE(app->dock_bar, first);
-    QCOMPARE(dock_title(app->dock_bar), QStringLiteral("trailstop"));
+    QCOMPARE(controls.dock_bar, first);
+    QCOMPARE(dock_title(controls.dock_bar), QStringLiteral("trailstop"));
 }
 
 void TestFiveHundredRuleApp::minimise_glyph_docks_as_500_rule_calculator()
 {
     auto app = revealed_app();
-    auto *glyph = qobject_cast<QPushButton *>(app->frame.minimize_glyph);
+    auto *glyph = qobject_cast<QPushButton *>(app->controls().frame.minimize_glyph);
     QVERIFY(glyph);
     QTest::mouseClick(glyph, Qt::LeftButton);
     QVERIFY(!app->isVisible());
-    QCOMPARE(dock_title(app->dock_bar), QStringLiteral("500 Rule Calculator"));
+    QCOMPARE(dock_title(app->controls().dock_bar), QStringLiteral("500 Rule Calculator"));
 }
 
 void TestFiveHundredRuleApp::form_fields_carry_their_labels()
 {
     FiveHundredRuleApp app;
     app.setAttribute(Qt::WA_DeleteOnClose, false);
-    QCOMPARE(app.sensor_dropdown->accessibleName(), QStringLiteral("Camera Sensor:"));
-    QCOMPARE(app.focal_entry->accessibleName(), QStringLiteral("Lens Focal Length (mm):"));
+    const FiveHundredRuleApp::Controls &controls = app.controls();
+    QCOMPARE(controls.sensor_dropdown->accessibleName(), QStringLiteral("Camera Sensor:"));
+    QCOMPARE(controls.focal_entry->accessibleName(), QStringLiteral("Lens Focal Length (mm):"));
     int buddies = 0;
     for (QLabel *label : app.findChildren<QLabel *>())
-        buddies += label->buddy() == app.focal_entry || label->buddy() == app.sensor_dropdown;
+        buddies += label->buddy() == controls.focal_entry
+                   || label->buddy() == controls.sensor_dropdown;
     QCOMPARE(buddies, 2);
 }
 
 void TestFiveHundredRuleApp::keyboard_alone_picks_types_and_calculates()
 {
     auto app = revealed_app();
+    const FiveHundredRuleApp::Controls &controls = app->controls();
     // Tab goes from the sensor drop-down to the focal field; Shift+Tab back.
-    app->focal_entry->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(app->focal_entry, Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(app->sensor_dropdown));
+    controls.focal_entry->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(controls.focal_entry, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(controls.sensor_dropdown));
 
-    QTest::keyClick(app->sensor_dropdown, Qt::Key_Space);
-    QVERIFY(app->sensor_dropdown->is_open());
-    QListWidget *list = app->sensor_dropdown->list();
+    QTest::keyClick(controls.sensor_dropdown, Qt::Key_Space);
+    QVERIFY(controls.sensor_dropdown->is_open());
+    QListWidget *list = controls.sensor_dropdown->list();
     QTRY_VERIFY_WITH_TIMEOUT(list->hasFocus(), HANG_GUARD_MS);
     // The list opens on the value shown, the first sensor; Down moves to the second.
     QCOMPARE(list->currentRow(), 0);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
-    QVERIFY(!app->sensor_dropdown->is_open());
-    QCOMPARE(app->sensor_var.get(), QStringLiteral("APS-C (Canon 1.6)"));
-    QCOMPARE(app->result_label->text(), QStringLiteral("Max Exposure: -- sec."));
+    QVERIFY(!controls.sensor_dropdown->is_open());
+    QCOMPARE(controls.sensor_dropdown->text_label()->text(), QStringLiteral("APS-C (Canon 1.6)"));
+    QCOMPARE(controls.result_label->text(), QStringLiteral("Max Exposure: -- sec."));
 
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(),
-                              static_cast<QWidget *>(app->sensor_dropdown), HANG_GUARD_MS);
-    QTest::keyClick(app->sensor_dropdown, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(app->focal_entry));
-    app->focal_entry->selectAll();
-    QTest::keyClicks(app->focal_entry, QStringLiteral("50"));
+                              static_cast<QWidget *>(controls.sensor_dropdown), HANG_GUARD_MS);
+    QTest::keyClick(controls.sensor_dropdown, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(controls.focal_entry));
+    controls.focal_entry->selectAll();
+    QTest::keyClicks(controls.focal_entry, QStringLiteral("50"));
     // The keypad's Enter calculates as Return does.
-    QTest::keyClick(app->focal_entry, Qt::Key_Enter, Qt::KeypadModifier);
-    QCOMPARE(app->result_label->text(), QStringLiteral("Max Exposure: 6.2 sec."));
+    QTest::keyClick(controls.focal_entry, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(controls.result_label->text(), QStringLiteral("Max Exposure: 6.2 sec."));
 }
 
 void TestFiveHundredRuleApp::text_set_by_an_assistive_tool_is_used()
 {
     auto app = revealed_app();
-    QSignalSpy written(&app->focal_var, &night::ObservableText::written);
+    QLineEdit *focal = app->controls().focal_entry;
     // What an assistive-technology client's "set text contents" comes to.
-    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(app->focal_entry);
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(focal);
     QVERIFY(field && field->editableTextInterface() && field->textInterface());
     field->editableTextInterface()->replaceText(0, field->textInterface()->characterCount(),
                                                 QStringLiteral("50"));
-    QCOMPARE(app->focal_entry->text(), QStringLiteral("50"));
-    QCOMPARE(app->focal_var.get(), QStringLiteral("50"));
-    QCOMPARE(written.count(), 1);
+    QCOMPARE(focal->text(), QStringLiteral("50"));
     app->calculate();
-    QCOMPARE(app->result_label->text(), QStringLiteral("Max Exposure: 10.0 sec."));
-
-    // A write by code reaches the field once and is not written back.
-    app->focal_var.set(QStringLiteral("25"));
-    QCOMPARE(app->focal_entry->text(), QStringLiteral("25"));
-    QCOMPARE(written.count(), 2);
+    QCOMPARE(app->controls().result_label->text(), QStringLiteral("Max Exposure: 10.0 sec."));
 }
 
 void TestFiveHundredRuleApp::the_window_keeps_its_size()
@@ -344,13 +342,14 @@ void TestFiveHundredRuleApp::decimal_comma_locale_changes_nothing()
     if (qgetenv("LC_ALL").startsWith("de_DE"))
         QCOMPARE(std::localeconv()->decimal_point[0], ',');
     auto app = revealed_app();
-    QTest::keyClick(app->focal_entry, Qt::Key_Return);
-    QCOMPARE(app->result_label->text(), QStringLiteral("Max Exposure: 20.8 sec."));
-    app->focal_var.set(QStringLiteral("24,5"));
+    const FiveHundredRuleApp::Controls &controls = app->controls();
+    QTest::keyClick(controls.focal_entry, Qt::Key_Return);
+    QCOMPARE(controls.result_label->text(), QStringLiteral("Max Exposure: 20.8 sec."));
+    controls.focal_entry->setText(QStringLiteral("24,5"));
     auto box = expect_modal_box();
-    QTest::keyClick(app->focal_entry, Qt::Key_Return);
+    QTest::keyClick(controls.focal_entry, Qt::Key_Return);
     QVERIFY(box->seen);
-    QCOMPARE(app->result_label->text(), QStringLiteral("Max Exposure: 20.8 sec."));
+    QCOMPARE(controls.result_label->text(), QStringLiteral("Max Exposure: 20.8 sec."));
 }
 
 QTEST_MAIN(TestFiveHundredRuleApp)
