@@ -11,6 +11,7 @@
 #include "skyclock_look.h"
 #include "text/number_text.h"
 #include "ui/borderless.h"
+#include "ui/boxed_caption.h"
 #include "ui/dock.h"
 #include "ui/night_controls.h"
 #include "ui/night_startup.h"
@@ -28,7 +29,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QShortcut>
@@ -90,51 +90,9 @@ QVBoxLayout *box_column(QWidget *box, int left, int top, int right, int bottom)
     return column;
 }
 
-// A box with its caption centred at the top, drawn by hand so it is never anything but black and
-// "red": the main box with a 2-pixel ring around the whole box, the caption inside it, the inner
-// ones with no border at all.
-class CaptionedBox : public QWidget
-{
-public:
-    CaptionedBox(QWidget *parent, const QString &caption, const QFont &font, int ring_width)
-        : QWidget(parent)
-        , _caption(new QLabel(caption, this))
-        , _ring_width(ring_width)
-    {
-        setAccessibleName(caption);
-        _caption->setFont(font);
-        _caption->setContentsMargins(4, 0, 4, 0);
-        _caption->adjustSize();
-        setContentsMargins(ring_width, ring_width + _caption->height(), ring_width, ring_width);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::black);
-        if (_ring_width <= 0)
-            return;
-        const QRect ring = rect();
-        painter.fillRect(ring, QColor(255, 0, 0));
-        painter.fillRect(ring.adjusted(_ring_width, _ring_width, -_ring_width, -_ring_width),
-                         Qt::black);
-    }
-
-    void resizeEvent(QResizeEvent *) override
-    {
-        _caption->move((width() - _caption->width()) / 2, _ring_width);
-        _caption->raise();
-    }
-
-private:
-    QLabel *_caption;
-    int _ring_width;
-};
-
 QWidget *inner_box(QWidget *parent, const QString &caption)
 {
-    return new CaptionedBox(parent, caption, night::night_font(HELVETICA, 12, true), 0);
+    return new night::BoxedCaption(parent, caption, night::night_font(HELVETICA, 12, true), 0);
 }
 
 // A bordered Night.TButton in the toolkit's default font, added to `row`.
@@ -309,8 +267,8 @@ UTCApp::~UTCApp()
 void UTCApp::_build_content(QWidget *content)
 {
     auto *outer = box_column(content, 10, 4, 10, 10);
-    auto *main_box = new CaptionedBox(content, QStringLiteral("velmora"),
-                                      night::night_font(HELVETICA, 14, true), 2);
+    auto *main_box = new night::BoxedCaption(content, QStringLiteral("velmora"),
+                                             night::night_font(HELVETICA, 14, true), 2);
     outer->addWidget(main_box, 1);
 
     auto *column = box_column(main_box, 2, 2, 2, 2);
