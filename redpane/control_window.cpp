@@ -104,8 +104,8 @@ QString default_settings_path()
 
 ControlWindow::ControlWindow(OverlayManager *manager, const QString &path)
     : QWidget(nullptr, control_flags())
-    , mgr(manager)
-    , settings_path(path)
+    , _mgr(manager)
+    , _settings_path(path)
 {
     setWindowTitle("velmora - redpane");
     setStyleSheet(WINDOW_STYLE);
@@ -116,19 +116,21 @@ ControlWindow::ControlWindow(OverlayManager *manager, const QString &path)
     setPalette(palette);
     setWindowOpacity(look::WINDOW_OPACITY);
 
-    load_settings();
+    _load_settings();
     _apply_all_from_settings();
 
-    setFixedSize(full_width, full_height);
+    setFixedSize(_full_width, _full_height);
     _build_ui();
 
-    connect(slider_contrast, &QSlider::valueChanged, this, &ControlWindow::on_contrast);
-    connect(slider_red_sat, &QSlider::valueChanged, this, &ControlWindow::on_red_sat);
-    connect(slider_red_brt, &QSlider::valueChanged, this, &ControlWindow::on_red_brt);
-    connect(slider_opacity, &QSlider::valueChanged, this, &ControlWindow::on_opacity);
+    connect(_controls.contrast_slider, &QSlider::valueChanged, this, &ControlWindow::_on_contrast);
+    connect(_controls.red_saturation_slider, &QSlider::valueChanged, this,
+            &ControlWindow::_on_red_sat);
+    connect(_controls.red_brightness_slider, &QSlider::valueChanged, this,
+            &ControlWindow::_on_red_brt);
+    connect(_controls.opacity_slider, &QSlider::valueChanged, this, &ControlWindow::_on_opacity);
 
     if (QScreen *primary = QGuiApplication::primaryScreen())
-        move((primary->geometry().width() - full_width) / 2, 0);
+        move((primary->geometry().width() - _full_width) / 2, 0);
 
     _create_shortcuts();
     // The sync comes after the connections on purpose: every slider it moves writes the file, so a
@@ -136,7 +138,7 @@ ControlWindow::ControlWindow(OverlayManager *manager, const QString &path)
     _sync_sliders_from_overlays();
     _build_tray_menu();
     _setup_tray();
-    slider_contrast->setFocus(Qt::OtherFocusReason);
+    _controls.contrast_slider->setFocus(Qt::OtherFocusReason);
     show();
     if (!IS_WINDOWS) {
         // A window the window manager does not handle is not given the keyboard on a click by
@@ -145,16 +147,16 @@ ControlWindow::ControlWindow(OverlayManager *manager, const QString &path)
     }
 }
 
-void ControlWindow::load_settings()
+void ControlWindow::_load_settings()
 {
-    settings = {};
+    _settings = {};
     _may_write_settings = true;
-    const QFileInfo info(settings_path);
+    const QFileInfo info(_settings_path);
     if (!info.exists())
         return;
     // Only a regular file is read (a FIFO would hold the start until someone writes to it) and
     // only a readable one; anything else is left as it is and the defaults are used.
-    QFile file(settings_path);
+    QFile file(_settings_path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
         _may_write_settings = false; // cannot be kept aside: leave it as it is
         return;
@@ -163,9 +165,9 @@ void ControlWindow::load_settings()
     if (redpane::is_unreadable_settings(bytes)) {
         // The defaults will replace it at start; keep what the user wrote beside it first.
         _may_write_settings = velmora::write_file_atomic(
-                settings_path + QLatin1String(redpane::UNREADABLE_SUFFIX), bytes);
+                _settings_path + QLatin1String(redpane::UNREADABLE_SUFFIX), bytes);
     }
-    settings = redpane::parse_settings(bytes);
+    _settings = redpane::parse_settings(bytes);
 }
 
 void ControlWindow::save_settings()
@@ -173,22 +175,23 @@ void ControlWindow::save_settings()
     if (!_may_write_settings)
         return;
     // A folder without write access loses the write silently; the sliders work on.
-    velmora::write_file_atomic(settings_path, redpane::serialize_settings(slider_contrast->value(),
-                                                                          slider_red_sat->value(),
-                                                                          slider_red_brt->value(),
-                                                                          slider_opacity->value(),
-                                                                          visible_enabled));
+    const Controls &c = _controls;
+    velmora::write_file_atomic(_settings_path,
+                               redpane::serialize_settings(
+                                       c.contrast_slider->value(), c.red_saturation_slider->value(),
+                                       c.red_brightness_slider->value(), c.opacity_slider->value(),
+                                       _visible_enabled));
 }
 
 void ControlWindow::_apply_all_from_settings()
 {
-    const redpane::Settings s = redpane::with_defaults(settings);
-    mgr->apply(&FullscreenOverlay::update_contrast, s.contrast);
-    mgr->apply(&FullscreenOverlay::update_red_saturation, s.red_saturation);
-    mgr->apply(&FullscreenOverlay::update_red_brightness, s.red_brightness);
-    mgr->apply(&FullscreenOverlay::update_global_opacity, s.opacity);
-    mgr->set_visible(s.visible);
-    visible_enabled = s.visible;
+    const redpane::Settings s = redpane::with_defaults(_settings);
+    _mgr->apply(&FullscreenOverlay::update_contrast, s.contrast);
+    _mgr->apply(&FullscreenOverlay::update_red_saturation, s.red_saturation);
+    _mgr->apply(&FullscreenOverlay::update_red_brightness, s.red_brightness);
+    _mgr->apply(&FullscreenOverlay::update_global_opacity, s.opacity);
+    _mgr->set_visible(s.visible);
+    _visible_enabled = s.visible;
 }
 
 void ControlWindow::_build_ui()
@@ -204,42 +207,43 @@ void ControlWindow::_build_ui()
     title_layout->setContentsMargins(5, 0, 5, 0);
     title_layout->setSpacing(5);
 
-    lbl_title = new QLabel(QString::fromUtf8("velmora \u2014 redpane"));
-    lbl_title->setStyleSheet("color: red; font-weight: bold;");
-    lbl_title->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-    btn_toggle = new QPushButton("_");
-    btn_close = new QPushButton("X");
-    for (QPushButton *button : { btn_toggle, btn_close }) {
+    _controls.title_label = new QLabel(QString::fromUtf8("velmora \u2014 redpane"));
+    _controls.title_label->setStyleSheet("color: red; font-weight: bold;");
+    _controls.title_label->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    _controls.collapse_button = new QPushButton("_");
+    _controls.close_button = new QPushButton("X");
+    for (QPushButton *button : { _controls.collapse_button, _controls.close_button }) {
         button->setFixedSize(20, 20);
         button->setStyleSheet(title_button_style());
         button->setFocusPolicy(Qt::TabFocus); // a click leaves the keyboard where it was
     }
     // The glyphs say little to an assistive tool: it hears what they do instead.
-    btn_toggle->setAccessibleName(toggle_button_name(false));
-    btn_close->setAccessibleName(QStringLiteral("Close"));
-    for (QPushButton *button : { btn_toggle, btn_close })
+    _controls.collapse_button->setAccessibleName(toggle_button_name(false));
+    _controls.close_button->setAccessibleName(QStringLiteral("Close"));
+    for (QPushButton *button : { _controls.collapse_button, _controls.close_button })
         button->installEventFilter(this);
-    connect(btn_toggle, &QPushButton::clicked, this, &ControlWindow::toggle_collapse);
-    connect(btn_close, &QPushButton::clicked, qApp, &QApplication::quit);
-    title_layout->addWidget(lbl_title);
+    connect(_controls.collapse_button, &QPushButton::clicked, this,
+            &ControlWindow::toggle_collapse);
+    connect(_controls.close_button, &QPushButton::clicked, qApp, &QApplication::quit);
+    title_layout->addWidget(_controls.title_label);
     title_layout->addStretch();
-    title_layout->addWidget(btn_toggle);
-    title_layout->addWidget(btn_close);
+    title_layout->addWidget(_controls.collapse_button);
+    title_layout->addWidget(_controls.close_button);
 
-    content = new QFrame;
-    content->setStyleSheet("background-color: black;");
-    auto *content_layout = new QVBoxLayout(content);
+    _controls.content_frame = new QFrame;
+    _controls.content_frame->setStyleSheet("background-color: black;");
+    auto *content_layout = new QVBoxLayout(_controls.content_frame);
     content_layout->setContentsMargins(10, 10, 10, 10);
     content_layout->setSpacing(10);
-    slider_contrast = make_slider(255);
-    slider_red_sat = make_slider(255);
-    slider_red_brt = make_slider(255);
-    slider_opacity = make_slider(100);
+    _controls.contrast_slider = make_slider(255);
+    _controls.red_saturation_slider = make_slider(255);
+    _controls.red_brightness_slider = make_slider(255);
+    _controls.opacity_slider = make_slider(100);
     const std::pair<const char *, QSlider *> rows[] = {
-        { "Contrast (black level):", slider_contrast },
-        { "Red Saturation / Intensity:", slider_red_sat },
-        { "Red Brightness:", slider_red_brt },
-        { "Overlay Opacity:", slider_opacity },
+        { "Contrast (black level):", _controls.contrast_slider },
+        { "Red Saturation / Intensity:", _controls.red_saturation_slider },
+        { "Red Brightness:", _controls.red_brightness_slider },
+        { "Overlay Opacity:", _controls.opacity_slider },
     };
     for (const auto &[label, slider] : rows) {
         auto *caption = new QLabel(label);
@@ -251,13 +255,13 @@ void ControlWindow::_build_ui()
     }
 
     main_layout->addWidget(title_strip);
-    main_layout->addWidget(content);
+    main_layout->addWidget(_controls.content_frame);
     // Tab goes through the sliders first, then the two title buttons.
-    setTabOrder(slider_contrast, slider_red_sat);
-    setTabOrder(slider_red_sat, slider_red_brt);
-    setTabOrder(slider_red_brt, slider_opacity);
-    setTabOrder(slider_opacity, btn_toggle);
-    setTabOrder(btn_toggle, btn_close);
+    setTabOrder(_controls.contrast_slider, _controls.red_saturation_slider);
+    setTabOrder(_controls.red_saturation_slider, _controls.red_brightness_slider);
+    setTabOrder(_controls.red_brightness_slider, _controls.opacity_slider);
+    setTabOrder(_controls.opacity_slider, _controls.collapse_button);
+    setTabOrder(_controls.collapse_button, _controls.close_button);
 }
 
 void ControlWindow::_create_shortcuts()
@@ -274,45 +278,45 @@ void ControlWindow::_create_shortcuts()
 
 void ControlWindow::_sync_sliders_from_overlays()
 {
-    if (mgr->overlays.empty())
+    if (_mgr->overlays.empty())
         return;
-    const FullscreenOverlay &first = *mgr->overlays.front();
-    slider_contrast->setValue(first.contrast_alpha);
-    slider_red_sat->setValue(first.red_alpha);
-    slider_red_brt->setValue(first.red_brightness);
-    slider_opacity->setValue(redpane::opacity_to_slider(first.global_opacity));
+    const FullscreenOverlay &first = *_mgr->overlays.front();
+    _controls.contrast_slider->setValue(first.contrast_alpha);
+    _controls.red_saturation_slider->setValue(first.red_alpha);
+    _controls.red_brightness_slider->setValue(first.red_brightness);
+    _controls.opacity_slider->setValue(redpane::opacity_to_slider(first.global_opacity));
 }
 
-void ControlWindow::on_contrast(int val)
+void ControlWindow::_on_contrast(int val)
 {
-    mgr->apply(&FullscreenOverlay::update_contrast, val);
+    _mgr->apply(&FullscreenOverlay::update_contrast, val);
     save_settings();
 }
 
-void ControlWindow::on_red_sat(int val)
+void ControlWindow::_on_red_sat(int val)
 {
-    mgr->apply(&FullscreenOverlay::update_red_saturation, val);
+    _mgr->apply(&FullscreenOverlay::update_red_saturation, val);
     save_settings();
 }
 
-void ControlWindow::on_red_brt(int val)
+void ControlWindow::_on_red_brt(int val)
 {
-    mgr->apply(&FullscreenOverlay::update_red_brightness, val);
+    _mgr->apply(&FullscreenOverlay::update_red_brightness, val);
     save_settings();
 }
 
-void ControlWindow::on_opacity(int val)
+void ControlWindow::_on_opacity(int val)
 {
-    mgr->apply(&FullscreenOverlay::update_global_opacity, val / 100.0);
+    _mgr->apply(&FullscreenOverlay::update_global_opacity, val / 100.0);
     save_settings();
 }
 
 void ControlWindow::toggle_overlay()
 {
-    visible_enabled = !visible_enabled;
-    mgr->set_visible(visible_enabled);
+    _visible_enabled = !_visible_enabled;
+    _mgr->set_visible(_visible_enabled);
     // Overlays shown again come up above every window, this one included.
-    if (visible_enabled)
+    if (_visible_enabled)
         raise();
     save_settings();
 }
@@ -329,7 +333,8 @@ void ControlWindow::bring_to_front()
 bool ControlWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // Return and the keypad's Enter press a focused title button, as Space does.
-    if ((watched == btn_toggle || watched == btn_close) && event->type() == QEvent::KeyPress) {
+    if ((watched == _controls.collapse_button || watched == _controls.close_button)
+        && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             static_cast<QPushButton *>(watched)->animateClick();
@@ -343,18 +348,18 @@ bool ControlWindow::eventFilter(QObject *watched, QEvent *event)
 
 void ControlWindow::toggle_collapse()
 {
-    collapsed = !collapsed;
-    content->setVisible(!collapsed);
-    btn_toggle->setAccessibleName(toggle_button_name(collapsed));
-    setFixedSize(full_width, collapsed ? TITLEBAR_HEIGHT : full_height);
+    _collapsed = !_collapsed;
+    _controls.content_frame->setVisible(!_collapsed);
+    _controls.collapse_button->setAccessibleName(toggle_button_name(_collapsed));
+    setFixedSize(_full_width, _collapsed ? TITLEBAR_HEIGHT : _full_height);
 }
 
 void ControlWindow::apply_preset(const Preset &values)
 {
-    slider_contrast->setValue(values.contrast);
-    slider_red_sat->setValue(values.red_saturation);
-    slider_red_brt->setValue(values.red_brightness);
-    slider_opacity->setValue(redpane::opacity_to_slider(values.opacity));
+    _controls.contrast_slider->setValue(values.contrast);
+    _controls.red_saturation_slider->setValue(values.red_saturation);
+    _controls.red_brightness_slider->setValue(values.red_brightness);
+    _controls.opacity_slider->setValue(redpane::opacity_to_slider(values.opacity));
     save_settings();
 }
 
@@ -382,23 +387,24 @@ void ControlWindow::mouseReleaseEvent(QMouseEvent *event)
 
 void ControlWindow::_build_tray_menu()
 {
-    _tray_menu = new QMenu(this);
-    _tray_menu->setObjectName(QStringLiteral("tray_menu"));
-    _tray_menu->setStyleSheet(menu_style());
-    _tray_menu->addAction("Toggle Overlay", this, &ControlWindow::toggle_overlay);
-    _tray_menu->addAction("Collapse/Expand Controls", this, &ControlWindow::toggle_collapse);
-    QMenu *presets = _tray_menu->addMenu("Presets");
+    _controls.tray_menu = new QMenu(this);
+    _controls.tray_menu->setObjectName(QStringLiteral("tray_menu"));
+    _controls.tray_menu->setStyleSheet(menu_style());
+    _controls.tray_menu->addAction("Toggle Overlay", this, &ControlWindow::toggle_overlay);
+    _controls.tray_menu->addAction("Collapse/Expand Controls", this,
+                                   &ControlWindow::toggle_collapse);
+    QMenu *presets = _controls.tray_menu->addMenu("Presets");
     for (const Preset &preset : PRESETS)
         presets->addAction(preset.name, this, [this, &preset] { apply_preset(preset); });
-    _tray_menu->addSeparator();
-    _tray_menu->addAction("Quit", qApp, &QApplication::quit);
+    _controls.tray_menu->addSeparator();
+    _controls.tray_menu->addAction("Quit", qApp, &QApplication::quit);
 }
 
 void ControlWindow::_setup_tray()
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
-    tray = new QSystemTrayIcon(this);
+    _tray = new QSystemTrayIcon(this);
     const QString icon_path
             = velmora::resource_path(velmora::program_base_dir(), { "_internal", "redpane.ico" });
     QIcon icon;
@@ -409,9 +415,9 @@ void ControlWindow::_setup_tray()
         square.fill(QColor(200, 0, 0));
         icon = QIcon(square);
     }
-    tray->setIcon(icon);
-    tray->setContextMenu(_tray_menu);
-    tray->show();
+    _tray->setIcon(icon);
+    _tray->setContextMenu(_controls.tray_menu);
+    _tray->show();
 }
 
 } // namespace velmora::redpane

@@ -42,45 +42,33 @@ public:
     static constexpr int TITLEBAR_HEIGHT = 30;
     static constexpr int FULL_HEIGHT = 270;
 
+    // The window's widgets, built by the constructor.
+    struct Controls
+    {
+        QLabel *title_label = nullptr;
+        QPushButton *collapse_button = nullptr; // "_"
+        QPushButton *close_button = nullptr; // "X"
+        QFrame *content_frame = nullptr; // the sliders, hidden while collapsed
+        QSlider *contrast_slider = nullptr;
+        QSlider *red_saturation_slider = nullptr;
+        QSlider *red_brightness_slider = nullptr;
+        QSlider *opacity_slider = nullptr;
+        // The tray's context menu, also built where no tray exists so that it can be inspected.
+        QMenu *tray_menu = nullptr;
+    };
+
+    // Reads the settings file at `settings_path`, applies it to the overlays and shows the window.
     ControlWindow(OverlayManager *manager, const QString &settings_path);
 
-    void load_settings();
-    void save_settings();
+    // What the keys, the title buttons and the tray menu do.
+    void save_settings(); // Control+S
     void apply_preset(const Preset &values);
-    void toggle_overlay();
-    void toggle_collapse();
+    void toggle_overlay(); // F9
+    void toggle_collapse(); // F10, "_"
     // Shows the control window above the overlays and gives it the keyboard.
     void bring_to_front();
 
-    void on_contrast(int val);
-    void on_red_sat(int val);
-    void on_red_brt(int val);
-    void on_opacity(int val);
-
-    // The tray's context menu, also built where no tray exists so that it can be inspected.
-    QMenu *tray_menu() const { return _tray_menu; }
-
-    OverlayManager *mgr;
-    QString settings_path;
-    bool collapsed = false;
-    int full_width = 300;
-    int full_height = FULL_HEIGHT;
-    std::optional<QPoint> _drag_pos;
-    bool visible_enabled = true;
-    redpane::StoredSettings settings;
-    // False while a settings file that did not read could not be kept aside: it is not written
-    // over then, so nothing the user wrote is lost.
-    bool _may_write_settings = true;
-
-    QLabel *lbl_title = nullptr;
-    QPushButton *btn_toggle = nullptr;
-    QPushButton *btn_close = nullptr;
-    QFrame *content = nullptr;
-    QSlider *slider_contrast = nullptr;
-    QSlider *slider_red_sat = nullptr;
-    QSlider *slider_red_brt = nullptr;
-    QSlider *slider_opacity = nullptr;
-    QSystemTrayIcon *tray = nullptr;
+    const Controls &controls() const { return _controls; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -89,6 +77,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void _load_settings();
     void _apply_all_from_settings();
     void _build_ui();
     void _create_shortcuts();
@@ -96,7 +85,25 @@ private:
     void _build_tray_menu();
     void _setup_tray();
 
-    QMenu *_tray_menu = nullptr;
+    void _on_contrast(int val);
+    void _on_red_sat(int val);
+    void _on_red_brt(int val);
+    void _on_opacity(int val);
+
+    OverlayManager *_mgr;
+    QString _settings_path;
+    bool _collapsed = false;
+    int _full_width = 300;
+    int _full_height = FULL_HEIGHT;
+    std::optional<QPoint> _drag_pos;
+    bool _visible_enabled = true;
+    redpane::StoredSettings _settings;
+    // False while a settings file that did not read could not be kept aside: it is not written
+    // over then, so nothing the user wrote is lost.
+    bool _may_write_settings = true;
+
+    Controls _controls;
+    QSystemTrayIcon *_tray = nullptr;
 };
 
 // The title buttons' style sheet: black, red glyph; a night-safe hover; a red focus ring.

@@ -20,7 +20,7 @@ static void slider_steps(benchmark::State &state, bool repaint)
     ControlWindow win(&mgr, dir.filePath("zell_night_vision.json"));
     int value = 0;
     for (auto _ : state) {
-        win.slider_contrast->setValue(value);
+        win.controls().contrast_slider->setValue(value);
         value = (value + 1) % 256;
         if (repaint)
             QApplication::processEvents();

@@ -78,8 +78,9 @@ struct Redpane
     }
     QVector<int> sliders() const
     {
-        return { win->slider_contrast->value(), win->slider_red_sat->value(),
-                 win->slider_red_brt->value(), win->slider_opacity->value() };
+        const ControlWindow::Controls &c = win->controls();
+        return { c.contrast_slider->value(), c.red_saturation_slider->value(),
+                 c.red_brightness_slider->value(), c.opacity_slider->value() };
     }
 };
 
@@ -238,8 +239,11 @@ void TestControlWindow::start_from_a_settings_file()
         QVERIFY(qAbs(o->windowOpacity() - qBound(0.0, overlay_opacity, 1.0)) <= 1.0 / 255);
         QCOMPARE(o->isVisible(), visible);
     }
-    QCOMPARE(rp.win->visible_enabled, visible);
     QCOMPARE(read_file(rp.path), written);
+    // The window starts from what it shows: F9 turns the overlays the other way.
+    rp.win->toggle_overlay();
+    for (const auto &o : rp.mgr->overlays)
+        QCOMPARE(o->isVisible(), !visible);
 }
 
 void TestControlWindow::unwritable_settings_are_lost_silently()
@@ -249,7 +253,7 @@ void TestControlWindow::unwritable_settings_are_lost_silently()
     QVERIFY(QDir().mkpath(rp.path));
     rp.start();
     QCOMPARE(rp.sliders(), (QVector<int> { 63, 100, 255, 100 }));
-    rp.win->slider_contrast->setValue(20);
+    rp.win->controls().contrast_slider->setValue(20);
     QCOMPARE(rp.mgr->overlays.front()->contrast_alpha, 20);
     QVERIFY(QFileInfo(rp.path).isDir());
     QCOMPARE(QDir(rp.dir.path()).entryList(QDir::Files), QStringList());
@@ -277,7 +281,7 @@ void TestControlWindow::unreadable_settings_are_kept_aside()
     QCOMPARE(rp.sliders(), (QVector<int> { 63, 100, 255, 100 }));
     QCOMPARE(read_file(rp.path), DEFAULT_FILE);
     QCOMPARE(read_file(kept), file);
-    rp.win->slider_contrast->setValue(20);
+    rp.win->controls().contrast_slider->setValue(20);
     QCOMPARE(read_file(kept), file);
 }
 
@@ -290,7 +294,7 @@ void TestControlWindow::unreadable_settings_that_cannot_be_kept_are_not_replaced
     QVERIFY(QDir().mkpath(rp.path + redpane::UNREADABLE_SUFFIX));
     rp.start();
     QCOMPARE(rp.sliders(), (QVector<int> { 63, 100, 255, 100 }));
-    rp.win->slider_contrast->setValue(20);
+    rp.win->controls().contrast_slider->setValue(20);
     QCOMPARE(rp.mgr->overlays.front()->contrast_alpha, 20);
     QCOMPARE(read_file(rp.path), file);
 }
@@ -344,7 +348,7 @@ void TestControlWindow::odd_settings_files()
     rp.start();
     QCOMPARE(rp.sliders(), sliders);
     // The strength changes at once; the file stays as it was, and nothing is left beside it.
-    rp.win->slider_contrast->setValue(40);
+    rp.win->controls().contrast_slider->setValue(40);
     QCOMPARE(rp.mgr->overlays.front()->contrast_alpha, 40);
     rp.win.reset();
     nobody.reset();
@@ -386,16 +390,18 @@ void TestControlWindow::keyboard_focus_starts_on_a_slider_and_shows_red()
     ControlWindow *w = rp.win.get();
     activate(w);
     // Space on a focused "_" would collapse the window, on "X" end the program.
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->slider_contrast));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->controls().contrast_slider));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QVERIFY(!w->collapsed);
+    QVERIFY(!w->controls().content_frame->isHidden());
 
     // Every stop of the Tab chain shows a mark, drawn in red only.
     w->setFocus();
     const QImage unfocused = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QList<QWidget *> chain { w->slider_contrast, w->slider_red_sat, w->slider_red_brt,
-                                   w->slider_opacity,  w->btn_toggle,     w->btn_close };
-    QWidget *at = w->slider_contrast;
+    const ControlWindow::Controls &c = w->controls();
+    const QList<QWidget *> chain { c.contrast_slider,       c.red_saturation_slider,
+                                   c.red_brightness_slider, c.opacity_slider,
+                                   c.collapse_button,       c.close_button };
+    QWidget *at = c.contrast_slider;
     for (int stop = 0; stop < chain.size(); ++stop) {
         QWidget *expected = chain[stop];
         QCOMPARE(at, expected);
@@ -408,7 +414,7 @@ void TestControlWindow::keyboard_focus_starts_on_a_slider_and_shows_red()
         while (at->focusPolicy() == Qt::NoFocus || !at->isVisible())
             at = at->nextInFocusChain();
     }
-    QCOMPARE(at, static_cast<QWidget *>(w->slider_contrast));
+    QCOMPARE(at, static_cast<QWidget *>(c.contrast_slider));
 }
 
 void TestControlWindow::sliders_carry_their_labels_as_names()
@@ -416,10 +422,10 @@ void TestControlWindow::sliders_carry_their_labels_as_names()
     Redpane rp;
     rp.start();
     const std::pair<QSlider *, QString> rows[] = {
-        { rp.win->slider_contrast, "Contrast (black level):" },
-        { rp.win->slider_red_sat, "Red Saturation / Intensity:" },
-        { rp.win->slider_red_brt, "Red Brightness:" },
-        { rp.win->slider_opacity, "Overlay Opacity:" },
+        { rp.win->controls().contrast_slider, "Contrast (black level):" },
+        { rp.win->controls().red_saturation_slider, "Red Saturation / Intensity:" },
+        { rp.win->controls().red_brightness_slider, "Red Brightness:" },
+        { rp.win->controls().opacity_slider, "Overlay Opacity:" },
     };
     for (const auto &[slider, name] : rows) {
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(slider);
@@ -446,20 +452,21 @@ void TestControlWindow::title_buttons_are_named_for_what_they_do()
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
         return accessible ? accessible->text(QAccessible::Name) : QString();
     };
-    QCOMPARE(name_of(w->btn_close), QStringLiteral("Close"));
+    QCOMPARE(name_of(w->controls().close_button), QStringLiteral("Close"));
     // The "_" button says what a press does now, and says the opposite after it.
     const QString expected[] = { "Collapse controls", "Expand controls", "Collapse controls" };
     for (const QString &name : expected) {
         // The press action clicks a moment later, as a key on the button does.
-        QTRY_COMPARE(name_of(w->btn_toggle), name);
-        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(w->btn_toggle);
+        QTRY_COMPARE(name_of(w->controls().collapse_button), name);
+        QAccessibleInterface *accessible
+                = QAccessible::queryAccessibleInterface(w->controls().collapse_button);
         QVERIFY(accessible->actionInterface());
         QVERIFY(accessible->actionInterface()->actionNames().contains(
                 QAccessibleActionInterface::pressAction()));
         if (&name != &expected[std::size(expected) - 1])
             accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     }
-    QVERIFY(!w->collapsed);
+    QVERIFY(!w->controls().content_frame->isHidden());
 }
 
 void TestControlWindow::keys_press_a_focused_title_button_data()
@@ -477,15 +484,16 @@ void TestControlWindow::keys_press_a_focused_title_button()
     rp.start();
     ControlWindow *w = rp.win.get();
     activate(w);
-    w->btn_toggle->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(w->btn_toggle, Qt::Key(key));
-    QTRY_VERIFY(w->collapsed);
-    QTest::keyClick(w->btn_toggle, Qt::Key(key));
-    QTRY_VERIFY(!w->collapsed);
+    const ControlWindow::Controls &c = w->controls();
+    c.collapse_button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(c.collapse_button, Qt::Key(key));
+    QTRY_VERIFY(c.content_frame->isHidden());
+    QTest::keyClick(c.collapse_button, Qt::Key(key));
+    QTRY_VERIFY(!c.content_frame->isHidden());
 
-    w->btn_close->setFocus(Qt::TabFocusReason);
-    QSignalSpy clicked(w->btn_close, &QPushButton::clicked);
-    QTest::keyClick(w->btn_close, Qt::Key(key));
+    c.close_button->setFocus(Qt::TabFocusReason);
+    QSignalSpy clicked(c.close_button, &QPushButton::clicked);
+    QTest::keyClick(c.close_button, Qt::Key(key));
     QTRY_COMPARE(clicked.count(), 1);
 }
 
@@ -557,8 +565,8 @@ void TestControlWindow::every_overlay_gets_every_change()
     rp.start(&screens);
     QCOMPARE(int(rp.mgr->overlays.size()), 2);
     QCOMPARE(rp.mgr->overlays[1]->geometry(), screens[1]);
-    rp.win->slider_red_sat->setValue(42);
-    rp.win->slider_opacity->setValue(35);
+    rp.win->controls().red_saturation_slider->setValue(42);
+    rp.win->controls().opacity_slider->setValue(35);
     for (const auto &o : rp.mgr->overlays) {
         QCOMPARE(o->red_alpha, 42);
         QCOMPARE(o->global_opacity, 0.35);
@@ -629,7 +637,7 @@ void TestControlWindow::tray_menu_entries()
 {
     Redpane rp;
     rp.start();
-    QMenu *menu = rp.win->tray_menu();
+    QMenu *menu = rp.win->controls().tray_menu;
     QVERIFY(menu);
     QStringList texts;
     QMenu *presets = nullptr;
@@ -648,9 +656,9 @@ void TestControlWindow::tray_menu_entries()
     presets->actions().at(1)->trigger();
     QCOMPARE(rp.sliders(), (QVector<int> { 64, 110, 255, 90 }));
     menu->actions().at(0)->trigger();
-    QVERIFY(!rp.win->visible_enabled);
+    QVERIFY(!rp.mgr->overlays.front()->isVisible());
     menu->actions().at(1)->trigger();
-    QVERIFY(rp.win->collapsed);
+    QVERIFY(rp.win->controls().content_frame->isHidden());
 }
 
 // The screen's colour of a pixel of the control window drawn at its opacity over white, the
@@ -714,7 +722,7 @@ void TestControlWindow::tray_menu_marks_the_current_row()
 {
     Redpane rp;
     rp.start();
-    QMenu *menu = rp.win->tray_menu();
+    QMenu *menu = rp.win->controls().tray_menu;
     menu->popup(QPoint(40, 40));
     QVERIFY(QTest::qWaitForWindowExposed(menu));
     const QList<QAction *> actions = menu->actions();
@@ -777,13 +785,12 @@ void TestControlWindow::collapse_keeps_the_corner()
     rp.win->move(100, 50);
     QTest::keyClick(rp.win.get(), Qt::Key_F10);
     QCOMPARE(rp.win->size(), QSize(300, 30));
-    QVERIFY(rp.win->content->isHidden());
+    QVERIFY(rp.win->controls().content_frame->isHidden());
     QCOMPARE(rp.win->pos(), QPoint(100, 50));
-    QTest::mouseClick(rp.win->btn_toggle, Qt::LeftButton);
+    QTest::mouseClick(rp.win->controls().collapse_button, Qt::LeftButton);
     QCOMPARE(rp.win->size(), QSize(300, 270));
-    QVERIFY(!rp.win->content->isHidden());
+    QVERIFY(!rp.win->controls().content_frame->isHidden());
     QCOMPARE(rp.win->pos(), QPoint(100, 50));
-    QVERIFY(!rp.win->collapsed);
 }
 
 static void send_mouse(QWidget *w, QEvent::Type type, QPoint local, Qt::MouseButton button,
@@ -811,11 +818,21 @@ void TestControlWindow::drag_only_from_the_title_strip()
         { { 40, 10 }, Qt::RightButton, false },
     };
     for (const Press &p : presses) {
+        // A move with the left button held after the press: only a drag moves the window.
+        w->move(200, 100);
         send_mouse(w, QEvent::MouseButtonPress, p.at, p.button, p.button);
-        QCOMPARE(w->_drag_pos.has_value(), p.drags);
+        QMouseEvent held(QEvent::MouseMove, p.at, w->mapToGlobal(p.at) + QPoint(30, 20),
+                         Qt::NoButton, p.button | Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &held);
+        QCOMPARE(w->pos(), p.drags ? QPoint(230, 120) : QPoint(200, 100));
         send_mouse(w, QEvent::MouseButtonRelease, p.at, p.button, Qt::NoButton);
-        QVERIFY(!w->_drag_pos);
+        // Released, the drag is over.
+        QMouseEvent after(QEvent::MouseMove, p.at, w->mapToGlobal(p.at) + QPoint(50, 50),
+                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &after);
+        QCOMPARE(w->pos(), p.drags ? QPoint(230, 120) : QPoint(200, 100));
     }
+    w->move(200, 100);
 
     // Pressed 40, 10 into the window and moved: the window follows, the pointer keeps its place.
     send_mouse(w, QEvent::MouseButtonPress, { 40, 10 }, Qt::LeftButton, Qt::LeftButton);
