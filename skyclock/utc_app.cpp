@@ -51,7 +51,6 @@ namespace velmora::sky {
 namespace {
 
 constexpr int CLOCK_REFRESH_MS = 1000;
-constexpr int STOPWATCH_TICK_MS = 1000;
 constexpr int LOOKUP_DELAY_MS = 150;
 constexpr int MAX_HEIGHT = 980;
 
@@ -103,11 +102,6 @@ QPushButton *add_night_button(QWidget *parent, QHBoxLayout *row, const QString &
     b.button->setFont(QApplication::font());
     row->addWidget(b.frame);
     return b.button;
-}
-
-QString two_digits(long long value)
-{
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
 // The C library's "%x" under the locale the program runs in.
@@ -473,20 +467,16 @@ void UTCApp::_show_clock_names(const QString &local_text, const QString &utc_tex
 
 void UTCApp::start_timer()
 {
-    if (timer_running)
-        return;
-    timer_running = true;
     // The count goes on from where it stood: 00:00:00 at the first Start, no second added.
-    _run_started_ms = env.monotonic_ms();
-    _run_timer();
+    if (_stopwatch.start(env.monotonic_ms()))
+        _run_timer();
 }
 
 void UTCApp::_run_timer()
 {
-    if (!timer_running)
+    if (!_stopwatch.running())
         return;
-    const qint64 running_ms = std::max<qint64>(0, env.monotonic_ms() - _run_started_ms);
-    const qint64 total_ms = _banked_ms + running_ms;
+    const qint64 total_ms = _stopwatch.elapsed_ms(env.monotonic_ms());
     elapsed_seconds = total_ms / 1000;
     _show_stopwatch();
     if (!timer_job) {
@@ -496,16 +486,14 @@ void UTCApp::_run_timer()
         connect(timer_job, &QTimer::timeout, this, &UTCApp::_run_timer);
     }
     // The next tick at the next whole second of the count.
-    timer_job->start(static_cast<int>(STOPWATCH_TICK_MS - total_ms % STOPWATCH_TICK_MS));
+    timer_job->start(static_cast<int>(sky::ms_to_next_second(total_ms)));
 }
 
 void UTCApp::pause_timer()
 {
-    if (!timer_running)
-        return;
-    timer_running = false;
     // The part of a second already run is kept for the next Start.
-    _banked_ms += std::max<qint64>(0, env.monotonic_ms() - _run_started_ms);
+    if (!_stopwatch.pause(env.monotonic_ms()))
+        return;
     if (timer_job) {
         delete timer_job;
         timer_job = nullptr;
@@ -515,17 +503,14 @@ void UTCApp::pause_timer()
 void UTCApp::reset_timer()
 {
     pause_timer();
+    _stopwatch.reset();
     elapsed_seconds = 0;
-    _banked_ms = 0;
     _show_stopwatch();
 }
 
 void UTCApp::_show_stopwatch()
 {
-    const long long count = elapsed_seconds;
-    const QString text = QStringLiteral("%1:%2:%3")
-                                 .arg(two_digits(count / 3600), two_digits(count % 3600 / 60),
-                                      two_digits(count % 60));
+    const QString text = sky::stopwatch_text(elapsed_seconds);
     timer_label->setText(text);
     timer_label->setAccessibleName(QStringLiteral("Stopwatch: ") + text);
 }

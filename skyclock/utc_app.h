@@ -5,6 +5,7 @@
 
 #include "services/site_services.h"
 #include "site_location.h"
+#include "stopwatch.h"
 #include "ui/night_frame.h"
 #include "ui/observable_text.h"
 
@@ -121,7 +122,6 @@ public:
     int img_w = 0;
     int img_h = 0;
     long long elapsed_seconds = 0;
-    bool timer_running = false;
     QTimer *timer_job = nullptr; // the pending stopwatch tick, when there is one
     QPointer<QWidget> dock_bar;
 
@@ -179,10 +179,8 @@ private:
     SkyclockEnvironment env;
     std::unique_ptr<velmora::sky::ClockPicture> clock_picture;
     QTimer *clock_job = nullptr;
-    // The stopwatch counts from the monotonic clock: the milliseconds of the runs before plus
-    // those since the last Start, so a busy window costs it nothing.
-    qint64 _banked_ms = 0;
-    qint64 _run_started_ms = 0;
+    // The stopwatch's count, on the monotonic clock.
+    velmora::sky::Stopwatch _stopwatch;
 
     // The lookup in progress: its number (a result of another is stale), the parts still out,
     // and the flag that tells its web requests to give up.

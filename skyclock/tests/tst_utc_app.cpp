@@ -324,8 +324,8 @@ void TestUTCApp::stopwatch()
         }
     }
     QCOMPARE(app->timer_label->text(), shown);
-    QCOMPARE(app->timer_running, running);
-    QCOMPARE(app->timer_job != nullptr, app->timer_running);
+    // A tick is pending exactly while the stopwatch runs.
+    QCOMPARE(app->timer_job != nullptr, running);
 }
 
 void TestUTCApp::stopwatch_survives_a_blocked_window()
