@@ -1,10 +1,12 @@
 // exposcope-calc PROFILE [txt|csv|json]
-// exposcope-calc --help      (the usage line on standard output, status 0)
+// exposcope-calc --help | -h | --version
 //
 // Loads a profile file onto the default form by the window's load rules, runs the calculation and
 // writes the chosen export (text when none is named) to standard output, byte for byte as the
 // window's "Save Results" writes the file. A failure prints what the window's "Load Error" or
-// "Error" box would say to standard error and exits with status 2.
+// "Error" box would say to standard error and exits with status 2, and wrong arguments the usage
+// line. --help (or -h) alone prints the whole usage on standard output, --version the version;
+// both exit 0. share/man/exposcope-calc.1 says the same as the usage.
 
 #include "astro_calculation.h"
 #include "astro_files.h"
@@ -25,6 +27,29 @@ namespace exposcope = velmora::exposcope;
 
 namespace {
 
+constexpr char USAGE[] = "usage: exposcope-calc PROFILE [txt|csv|json]";
+
+// Every form and every argument, one line each; the first line is USAGE.
+constexpr char HELP[]
+        = "usage: exposcope-calc PROFILE [txt|csv|json]\n"
+          "       exposcope-calc --help | -h | --version\n"
+          "\n"
+          "Loads an exposcope profile onto the default form, calculates, and writes the results\n"
+          "and the inputs to standard output, byte for byte as the window's Save Results.\n"
+          "\n"
+          "  PROFILE       a profile file saved by exposcope: field names and their texts (JSON)\n"
+          "  txt|csv|json  the export's format: plain text (the default), CSV or JSON\n"
+          "  -h, --help    prints this help and exits\n"
+          "  --version     prints the version and exits\n"
+          "\n"
+          "Exit status 0, or 2 with the window's Load Error or Error text on standard error.\n";
+
+int print(const char *text)
+{
+    std::fputs(text, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 2;
+}
+
 int fail(const std::string &message)
 {
     std::fwrite(message.data(), 1, message.size(), stderr);
@@ -36,13 +61,12 @@ int fail(const std::string &message)
 
 int main(int argc, char **argv)
 {
-    const char usage[] = "usage: exposcope-calc PROFILE [txt|csv|json]";
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::puts(usage);
-        return std::fflush(stdout) == 0 ? 0 : 2;
-    }
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+        return print(HELP);
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+        return print("exposcope-calc " VELMORA_VERSION "\n");
     if (argc < 2 || argc > 3)
-        return fail(usage);
+        return fail(USAGE);
     exposcope::ExportFormat format = exposcope::ExportFormat::TEXT;
     if (argc == 3) {
         if (std::strcmp(argv[2], "txt") == 0)
@@ -52,7 +76,7 @@ int main(int argc, char **argv)
         else if (std::strcmp(argv[2], "json") == 0)
             format = exposcope::ExportFormat::JSON;
         else
-            return fail(usage);
+            return fail(USAGE);
     }
 
     const exposcope::ProfileLoad load

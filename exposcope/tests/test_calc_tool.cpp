@@ -20,8 +20,8 @@ ToolRun run_calc(const std::vector<std::string> &args)
     return run;
 }
 
-// Asked for its usage, the tool prints it on standard output and succeeds; wrong arguments print
-// it on standard error and fail.
+// Asked for its usage, the tool prints it whole on standard output and succeeds; wrong arguments
+// print its usage line on standard error and fail.
 TEST(ExposcopeCalcTool, Usage)
 {
     struct Case
@@ -46,7 +46,10 @@ TEST(ExposcopeCalcTool, Usage)
         SCOPED_TRACE(trace);
         const ToolRun run = run_calc(c.args);
         EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.out, c.usage_on_out ? console_text(USAGE) : "");
+        if (c.usage_on_out)
+            EXPECT_EQ(run.out.rfind(console_text(USAGE), 0), 0u) << run.out;
+        else
+            EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, c.usage_on_out ? "" : console_text(USAGE));
     }
 }

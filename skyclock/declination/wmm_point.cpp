@@ -1,4 +1,5 @@
 // wmm-point LAT LON ALT_FT DATE [COF_FILE]
+// wmm-point --help | -h | --version
 //
 // Prints the World Magnetic Model's field at one point as one line,
 // "dec dip ti bh bx by bz time", each number in the shortest text that reads back as the same
@@ -6,6 +7,8 @@
 // to Vornik/WMM.COF beside the executable. Exit status 0 on success, 2 with a one-line message on
 // standard error for bad arguments or a model that fails. A date outside the model's five years
 // from its epoch gets a one-line warning on standard error, and its values all the same.
+// --help (or -h) alone prints the usage on standard output, --version the version; both exit 0.
+// share/man/wmm-point.1 says the same as the usage.
 
 #include "text/number_text.h"
 #include "vornik.h"
@@ -29,6 +32,31 @@ using velmora::magnetic::Vornik;
 namespace {
 
 constexpr const char *USAGE = "usage: wmm-point LAT LON ALT_FT DATE [COF_FILE]";
+
+// Every form and every argument, one line each; the first line is USAGE.
+constexpr const char *HELP
+        = "usage: wmm-point LAT LON ALT_FT DATE [COF_FILE]\n"
+          "       wmm-point --help | -h | --version\n"
+          "\n"
+          "The World Magnetic Model that skyclock uses, at one point, as one line of eight\n"
+          "numbers: dec dip ti bh bx by bz time (degrees, nanotesla, decimal year).\n"
+          "\n"
+          "  LAT LON     the geodetic latitude and longitude in degrees, north and east positive\n"
+          "  ALT_FT      the altitude above the ellipsoid in feet\n"
+          "  DATE        a calendar date YYYY-MM-DD or a decimal year such as 2027.5\n"
+          "  COF_FILE    a WMM coefficient file (default: Vornik/WMM.COF beside the program)\n"
+          "  -h, --help  prints this help and exits\n"
+          "  --version   prints the version and exits\n"
+          "\n"
+          "A date outside the model's five years from its epoch gets a warning on standard\n"
+          "error, and its values all the same. Exit status 0, or 2 with one line on standard\n"
+          "error for bad arguments or a model that fails.\n";
+
+int print(const char *text)
+{
+    std::fputs(text, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 2;
+}
 
 int fail(const std::string &message)
 {
@@ -107,6 +135,13 @@ void append_number(std::string &line, double value)
 
 int main(int argc, char **argv)
 {
+    if (argc == 2) {
+        const std::string_view only = argv[1];
+        if (only == "--help" || only == "-h")
+            return print(HELP);
+        if (only == "--version")
+            return print("wmm-point " VELMORA_VERSION "\n");
+    }
     if (argc != 5 && argc != 6)
         return fail(USAGE);
     double lat = 0;
