@@ -5,6 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
     build-essential cmake ninja-build pkg-config clang-format clang libclang-rt-14-dev
+    shellcheck pyflakes3
     qtbase5-dev qtbase5-dev-tools libqt5svg5-dev
     libcurl4-openssl-dev nlohmann-json3-dev libnova-dev
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,22 +1,50 @@
 #!/usr/bin/env bash
-# Fails when any C++ source of the project differs from what clang-format makes of it.
+# The project's format and lint check: tools/check-format.sh [CLANG_FORMAT]
+# Fails when a C++ source differs from what clang-format makes of it, when shellcheck reports
+# anything in a shell script, or when pyflakes3 reports anything in a Python file. The shell
+# scripts are the *.sh files and the files without a suffix that start with a sh or bash line.
 set -euo pipefail
 cf=${1:-clang-format}
 cd "$(dirname "$0")/.."
-# Names are read NUL-separated, so a name with blanks stays one name.
-list_sources() {
+
+# Findings of shellcheck known to be wrong, by file, until the file carries its own disable
+# directives: build-windows-libs.sh reads REVISION_<name> through ${!name},
+# hands apt-get a literal $(CREATED_BY), and ends a chain of builds with "|| die".
+declare -A shellcheck_known=(["tools/build-windows-libs.sh"]="SC2034,SC2016,SC2015")
+
+# Every file of the clone (tracked, or new and not ignored), NUL-separated, so that a name with
+# blanks stays one name.
+list_files() {
     if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-        git ls-files -z -co --exclude-standard -- '*.cpp' '*.h'
+        git ls-files -z -co --exclude-standard
     else
-        find . \( -name '*.cpp' -o -name '*.h' \) -not -path './build*' -print0
+        find . -path './build*' -prune -o -type f -print0 | sed -z 's|^\./||'
     fi
 }
-bad=0
+cpp=() shell=() python=()
 while IFS= read -r -d '' f; do
     [ -f "$f" ] || continue
+    case "$f" in
+    *.cpp | *.h) cpp+=("$f") ;;
+    *.sh) shell+=("$f") ;;
+    *.py) python+=("$f") ;;
+    */*.* | *.*) ;;
+    *) head -n 1 "$f" | grep -Eq '^#!.*[/ ](ba)?sh$' && shell+=("$f") ;;
+    esac
+done < <(list_files)
+
+bad=0
+for f in "${cpp[@]}"; do
     if ! "$cf" --style=file "$f" | cmp -s - "$f"; then
         echo "needs clang-format: $f"
         bad=1
     fi
-done < <(list_sources)
+done
+for f in "${shell[@]}"; do
+    known=${shellcheck_known[$f]:-}
+    shellcheck ${known:+--exclude="$known"} "$f" || bad=1
+done
+if [ ${#python[@]} -gt 0 ]; then
+    pyflakes3 "${python[@]}" || bad=1
+fi
 exit $bad

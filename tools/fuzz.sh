@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for a given time: tools/fuzz.sh TARGET SECONDS [libFuzzer options...]
 # TARGET is a name under fuzz/corpus/ (redpane_settings, location_json, ...); with "list" the
-# names are printed. Builds the target first in build-fuzz (clang, -DVELMORA_FUZZ=ON). The inputs
-# the run finds go to build-fuzz/fuzz-work/TARGET, leaving the small corpus in the repository as it
-# is; a crash, a hang or a failed check is written to build-fuzz/fuzz-artifacts/TARGET/ - fix it and
-# copy the input into fuzz/corpus/TARGET/. One process, no -jobs or -workers: the machine is shared.
+# names are printed. Builds the target first in build-fuzz (the fuzz preset: clang,
+# VELMORA_FUZZ). The inputs the run finds go to build-fuzz/fuzz-work/TARGET, leaving the small
+# corpus in the repository as it is; a crash, a hang or a failed check is written to
+# build-fuzz/fuzz-artifacts/TARGET/ - fix it and copy the input into fuzz/corpus/TARGET/. One
+# process, no -jobs or -workers: the machine is shared.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,10 +21,9 @@ target=$1
 seconds=$2
 shift 2
 
-build=build-fuzz
+build="build-fuzz"
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DVELMORA_FUZZ=ON >/dev/null
+    cmake --preset fuzz >/dev/null
 fi
 cmake --build "$build" -j 2 --target "fuzz_$target"
 

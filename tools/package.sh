@@ -10,16 +10,17 @@ dir=${1:-build-deb}
 
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 flags() { dpkg-buildflags --get "$1"; }
+# The deb preset (CMakePresets.json) takes Debian's flags from these.
+VELMORA_DEB_CFLAGS="$(flags CFLAGS) $(flags CPPFLAGS)"
+VELMORA_DEB_CXXFLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)"
+VELMORA_DEB_LDFLAGS=$(flags LDFLAGS)
+export VELMORA_DEB_CFLAGS VELMORA_DEB_CXXFLAGS VELMORA_DEB_LDFLAGS
 launcher=()
 if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 # The package is made by cpack from the install rules alone: installing must not build the tests.
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
-    -DCMAKE_C_FLAGS="$(flags CFLAGS) $(flags CPPFLAGS)" \
-    -DCMAKE_CXX_FLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)" \
-    -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" \
-    -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON "${launcher[@]}" >/dev/null
+cmake --preset deb -B "$dir" "${launcher[@]}" >/dev/null
 cmake --build "$dir" --target package_files >&2
 rm -f "$dir"/velmora_*.deb
 (cd "$dir" && cpack -G DEB >/dev/null)

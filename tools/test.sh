@@ -24,10 +24,11 @@ stage() { echo "test: $1 took $((SECONDS - stage_start)) s" >&2; stage_start=$SE
 ./tools/build-windows-libs.sh >/dev/null
 stage "the Windows libraries"
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
-    -DVELMORA_REQUIRE_CROSS_CHECK=ON >/dev/null
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+# Each stage is a preset of CMakePresets.json (configure, build and test alike), so that
+# "cmake --preset asan && cmake --build --preset asan && ctest --preset asan" repeats one alone.
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$jobs"
+ctest --preset default -j "$jobs"
 stage "the normal build and its tests"
 
 # The Windows stage (tools/test-windows.sh: the cross build, the logic tests, the tools, the
@@ -41,20 +42,18 @@ win_pid=$!
 trap 'kill "$win_pid" 2>/dev/null || true' EXIT
 
 # The sanitizer run skips the checks that do not run project code (formatting, cross compile) and
-# the gallery's films, whose kit windows the programs' own filmed runs also show.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_WERROR=ON \
-    >/dev/null
-cmake --build build-asan -j "$jobs"
-ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE 'format|cross' \
-    -E '^night_gallery_film_'
+# the gallery's films, whose kit windows the programs' own filmed runs also show (the asan test
+# preset's filters).
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"
 stage "the sanitizer build and its tests"
 
 # The fuzz targets, built with clang, each run once over its corpus in fuzz/corpus/ (seconds):
 # the inputs that once crashed a reader stay fixed. tools/fuzz.sh runs a target for longer.
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVELMORA_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j "$jobs" --target fuzz_targets
-ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+ctest --preset fuzz -j "$jobs"
 stage "the fuzz targets"
 
 # The Debian package: built by tools/package.sh in build-deb/ (only what it holds, with Debian's
