@@ -155,29 +155,37 @@ const QStringList &output_filters()
 
 } // namespace
 
-AstroCalculator::AstroCalculator(QWidget *parent)
+ExposcopeEnvironment ExposcopeEnvironment::from_system()
+{
+    ExposcopeEnvironment env;
+    env.home_dir = QDir::homePath();
+    env.dialog_dir = env.home_dir;
+    return env;
+}
+
+AstroCalculator::AstroCalculator(ExposcopeEnvironment environment, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
-    , camera_type(text_of(DEFAULTS[CAMERA_TYPE]))
-    , iso_var(text_of(DEFAULTS[ISO]))
-    , gain_var(text_of(DEFAULTS[GAIN]))
-    , offset_var(text_of(DEFAULTS[OFFSET]))
-    , bortle_var(text_of(DEFAULTS[BORTLE]))
-    , binning_var(text_of(DEFAULTS[BINNING]))
-    , filter_type(text_of(DEFAULTS[FILTER_TYPE]))
-    , filter_bw(text_of(DEFAULTS[FILTER_BANDWIDTH]))
-    , seeing_var(text_of(DEFAULTS[SEEING]))
+    , _camera_type(text_of(DEFAULTS[CAMERA_TYPE]))
+    , _iso_var(text_of(DEFAULTS[ISO]))
+    , _gain_var(text_of(DEFAULTS[GAIN]))
+    , _offset_var(text_of(DEFAULTS[OFFSET]))
+    , _bortle_var(text_of(DEFAULTS[BORTLE]))
+    , _binning_var(text_of(DEFAULTS[BINNING]))
+    , _filter_type(text_of(DEFAULTS[FILTER_TYPE]))
+    , _filter_bw(text_of(DEFAULTS[FILTER_BANDWIDTH]))
+    , _seeing_var(text_of(DEFAULTS[SEEING]))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     hide();
     // Never drawn (the window has no system frame); task lists and scripts find it by it.
     setWindowTitle(QStringLiteral("exposcope"));
     for (std::size_t i = 0; i < VAR_COUNT; ++i)
-        vars.emplace_back(text_of(PROFILE_KEYS[i]),
-                          new night::ObservableText(text_of(DEFAULTS[i]), this));
+        _vars.emplace_back(text_of(PROFILE_KEYS[i]),
+                           new night::ObservableText(text_of(DEFAULTS[i]), this));
     for (const char *label : RESULT_LABELS)
-        result_vars.emplace_back(text_of(label), new night::ObservableText(QString(), this));
-    home_dir = QDir::homePath();
-    dialog_dir = home_dir;
+        _result_vars.emplace_back(text_of(label), new night::ObservableText(QString(), this));
+    _home_dir = environment.home_dir;
+    _dialog_dir = environment.dialog_dir;
 }
 
 night::StartupWindows AstroCalculator::start()
@@ -187,22 +195,22 @@ night::StartupWindows AstroCalculator::start()
                                      { QStringLiteral("_internal"), QStringLiteral("splash.png") });
     // The form is built at the end of the minimum splash time, SPLASH_DURATION. Without a screen
     // to veil, the window is simply shown when it is built.
-    return night::start_night_program(this, splash, STARTUP, [this] { _show_main(); });
+    return night::start_night_program(this, splash, STARTUP, [this] { show_main(); });
 }
 
-void AstroCalculator::_show_main()
+void AstroCalculator::show_main()
 {
-    if (frame.bar)
+    if (_controls.frame.bar)
         return; // built once
     night::make_borderless(this);
     show();
-    frame = night::make_night_frame(
+    _controls.frame = night::make_night_frame(
             this, FRAME, [this] { minimize_to_dock(QStringLiteral("Exposure Calculator")); });
-    auto *holder = new QVBoxLayout(frame.content);
+    auto *holder = new QVBoxLayout(_controls.frame.content);
     // The container's 10 pixels of inner space, below its caption.
     holder->setContentsMargins(10, 18, 10, 10);
     holder->setSpacing(0);
-    auto *content = new night::NightPanel(frame.content, QColor(night::BG));
+    auto *content = new night::NightPanel(_controls.frame.content, QColor(night::BG));
     holder->addWidget(content);
     _create_widgets(content);
     _update_fields();
@@ -216,6 +224,7 @@ void AstroCalculator::_show_main()
 
 void AstroCalculator::_create_widgets(QWidget *parent)
 {
+    Controls &c = _controls;
     auto *column = new QVBoxLayout(parent);
     column->setContentsMargins(5, 5, 5, 5);
     column->setSpacing(10);
@@ -228,8 +237,8 @@ void AstroCalculator::_create_widgets(QWidget *parent)
                   grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
                   grid->addWidget(control, row, 1);
               };
-    const auto add_tip = [this](QWidget *control, const QString &text) {
-        tool_tips.push_back(new night::ToolTip(control, text, TOOL_TIP));
+    const auto add_tip = [&c](QWidget *control, const QString &text) {
+        c.tool_tips.push_back(new night::ToolTip(control, text, TOOL_TIP));
     };
     const auto dropdown = [](QWidget *box, night::ObservableText *value, const QStringList &list) {
         return new night::CustomDropdown(box, value, list, DROPDOWN);
@@ -239,10 +248,10 @@ void AstroCalculator::_create_widgets(QWidget *parent)
     QGroupBox *telescope = inner_group(parent, "Telescope && Sensor");
     QGridLayout *telescope_grid = group_grid(telescope);
     for (std::size_t i = 0; i < VAR_COUNT; ++i) {
-        QLineEdit *entry = night::make_night_entry(telescope, vars[i].second);
-        var_entries.push_back(entry);
+        QLineEdit *entry = night::make_night_entry(telescope, _vars[i].second);
+        c.var_entries.push_back(entry);
         add_row(telescope_grid, int(i), FORM_LABELS[i], entry);
-        add_tip(entry, QStringLiteral("Enter your ") + vars[i].first.toLower());
+        add_tip(entry, QStringLiteral("Enter your ") + _vars[i].first.toLower());
     }
 
     QList<QLabel *> row_labels
@@ -251,21 +260,21 @@ void AstroCalculator::_create_widgets(QWidget *parent)
     // Camera & Sky Parameters.
     QGroupBox *camera = inner_group(parent, "Camera && Sky Parameters");
     QGridLayout *camera_grid = group_grid(camera);
-    camera_dropdown = dropdown(camera, &camera_type, choices_of(CAMERA_CHOICES));
-    iso_entry = night::make_night_entry(camera, &iso_var);
-    gain_entry = night::make_night_entry(camera, &gain_var);
-    offset_entry = night::make_night_entry(camera, &offset_var);
-    bortle_dropdown = dropdown(camera, &bortle_var, choices_of(BORTLE_CHOICES));
-    binning_dropdown = dropdown(camera, &binning_var, choices_of(BINNING_CHOICES));
-    filter_dropdown = dropdown(camera, &filter_type, choices_of(FILTER_CHOICES));
-    filter_entry = night::make_night_entry(camera, &filter_bw);
-    seeing_dropdown = dropdown(camera, &seeing_var, choices_of(SEEING_CHOICES));
-    QWidget *const camera_controls[]
-            = { camera_dropdown,  iso_entry,       gain_entry,   offset_entry,   bortle_dropdown,
-                binning_dropdown, filter_dropdown, filter_entry, seeing_dropdown };
+    c.camera_dropdown = dropdown(camera, &_camera_type, choices_of(CAMERA_CHOICES));
+    c.iso_entry = night::make_night_entry(camera, &_iso_var);
+    c.gain_entry = night::make_night_entry(camera, &_gain_var);
+    c.offset_entry = night::make_night_entry(camera, &_offset_var);
+    c.bortle_dropdown = dropdown(camera, &_bortle_var, choices_of(BORTLE_CHOICES));
+    c.binning_dropdown = dropdown(camera, &_binning_var, choices_of(BINNING_CHOICES));
+    c.filter_dropdown = dropdown(camera, &_filter_type, choices_of(FILTER_CHOICES));
+    c.filter_entry = night::make_night_entry(camera, &_filter_bw);
+    c.seeing_dropdown = dropdown(camera, &_seeing_var, choices_of(SEEING_CHOICES));
+    QWidget *const camera_controls[] = { c.camera_dropdown, c.iso_entry,       c.gain_entry,
+                                         c.offset_entry,    c.bortle_dropdown, c.binning_dropdown,
+                                         c.filter_dropdown, c.filter_entry,    c.seeing_dropdown };
     for (std::size_t i = 0; i < std::size(camera_controls); ++i)
         add_row(camera_grid, int(i), FORM_LABELS[CAMERA_TYPE + i], camera_controls[i]);
-    add_tip(camera_dropdown, QStringLiteral("Select sensor type"));
+    add_tip(c.camera_dropdown, QStringLiteral("Select sensor type"));
 
     // The controls of both groups start at the same x: one width for both label columns.
     row_labels << camera->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
@@ -278,27 +287,27 @@ void AstroCalculator::_create_widgets(QWidget *parent)
     camera_grid->setColumnMinimumWidth(0, label_width);
 
     // Control row: the two bordered buttons, then "Calculate" at the right.
-    auto *controls = new night::NightPanel(parent, QColor(night::BG));
-    auto *control_grid = new QGridLayout(controls);
+    auto *control_row = new night::NightPanel(parent, QColor(night::BG));
+    auto *control_grid = new QGridLayout(control_row);
     control_grid->setContentsMargins(0, 0, 0, 0);
     control_grid->setSpacing(0);
-    load_button = night::_custom_button(
-            controls, QStringLiteral("Load Profile"), [this] { load_profile(); }, 0);
-    save_profile_button = night::_custom_button(
-            controls, QStringLiteral("Save Profile"), [this] { save_profile(); }, 1);
-    calculate_button = new QPushButton(QStringLiteral("Calculate"), controls);
-    night::set_night_style(calculate_button, "Red.TButton");
-    connect(calculate_button, &QPushButton::clicked, this, [this] { calculate(); });
-    auto *calculate_holder = new QWidget(controls);
+    c.load_button = night::_custom_button(
+            control_row, QStringLiteral("Load Profile"), [this] { load_profile(); }, 0);
+    c.save_profile_button = night::_custom_button(
+            control_row, QStringLiteral("Save Profile"), [this] { save_profile(); }, 1);
+    c.calculate_button = new QPushButton(QStringLiteral("Calculate"), control_row);
+    night::set_night_style(c.calculate_button, "Red.TButton");
+    connect(c.calculate_button, &QPushButton::clicked, this, [this] { calculate(); });
+    auto *calculate_holder = new QWidget(control_row);
     auto *calculate_layout = new QHBoxLayout(calculate_holder);
     calculate_layout->setContentsMargins(3, 0, 3, 0);
     calculate_layout->addStretch(1);
-    calculate_layout->addWidget(calculate_button);
+    calculate_layout->addWidget(c.calculate_button);
     control_grid->addWidget(calculate_holder, 0, 2);
     control_grid->setColumnStretch(2, 1);
     // The taller "Calculate" sets the row's height; the two bordered buttons keep their own, so
     // that their outline stays 1 pixel wide instead of stretching into a band.
-    for (QPushButton *button : { load_button, save_profile_button })
+    for (QPushButton *button : { c.load_button, c.save_profile_button })
         control_grid->setAlignment(button->parentWidget()->parentWidget(), Qt::AlignVCenter);
 
     // Output row.
@@ -308,113 +317,104 @@ void AstroCalculator::_create_widgets(QWidget *parent)
     output_grid->setHorizontalSpacing(0);
     auto *out_label = new QLabel(QStringLiteral("Output File:"), output);
     out_label->setContentsMargins(5, 0, 5, 0);
-    out_entry = night::make_night_entry(output, &out_path);
-    out_entry->setAccessibleName(spoken_name(out_label->text()));
-    out_label->setBuddy(out_entry);
+    c.out_entry = night::make_night_entry(output, &_out_path);
+    c.out_entry->setAccessibleName(spoken_name(out_label->text()));
+    out_label->setBuddy(c.out_entry);
     auto *out_entry_holder = new QWidget(output);
     auto *out_entry_layout = new QHBoxLayout(out_entry_holder);
     out_entry_layout->setContentsMargins(5, 0, 5, 0);
-    out_entry_layout->addWidget(out_entry);
+    out_entry_layout->addWidget(c.out_entry);
     output_grid->addWidget(out_label, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
     output_grid->addWidget(out_entry_holder, 0, 1);
     output_grid->setColumnStretch(1, 1);
-    browse_button = night::_custom_button(
+    c.browse_button = night::_custom_button(
             output, QStringLiteral("Browse..."), [this] { browse_output(); }, 2);
-    save_results_button = night::_custom_button(
+    c.save_results_button = night::_custom_button(
             output, QStringLiteral("Save Results"), [this] { save_results(); }, 3);
 
     // Results & Estimates.
     QGroupBox *results = inner_group(parent, "Results && Estimates");
     QGridLayout *results_grid = group_grid(results);
     for (std::size_t i = 0; i < RESULT_COUNT; ++i) {
-        auto *label = new QLabel(result_vars[i].first + QLatin1Char(':'), results);
+        auto *label = new QLabel(_result_vars[i].first + QLatin1Char(':'), results);
         auto *value = new ResultLabel(results);
         // Assistive tools read the label with the value, kept current.
-        const QString name = result_vars[i].first;
+        const QString name = _result_vars[i].first;
         value->setAccessibleName(result_name(name, value->text(), false));
-        connect(result_vars[i].second, &night::ObservableText::written, value,
+        connect(_result_vars[i].second, &night::ObservableText::written, value,
                 [this, value, name](const QString &text) {
                     value->show_value(text);
-                    value->setAccessibleName(result_name(name, text, results_stale));
+                    value->setAccessibleName(result_name(name, text, _results_stale));
                 });
-        result_labels.push_back(value);
+        c.result_labels.push_back(value);
         results_grid->addWidget(label, int(i), 0, Qt::AlignLeft | Qt::AlignVCenter);
         results_grid->addWidget(value, int(i), 1);
     }
     // Shown after a failed Calculate; hidden, its line stays empty so that nothing moves.
-    stale_label = new QLabel(QStringLiteral("Results are for the earlier input"), results);
-    QSizePolicy keeps_room = stale_label->sizePolicy();
+    c.stale_label = new QLabel(QStringLiteral("Results are for the earlier input"), results);
+    QSizePolicy keeps_room = c.stale_label->sizePolicy();
     keeps_room.setRetainSizeWhenHidden(true);
-    stale_label->setSizePolicy(keeps_room);
-    stale_label->hide();
-    results_grid->addWidget(stale_label, int(RESULT_COUNT), 0, 1, 2,
+    c.stale_label->setSizePolicy(keeps_room);
+    c.stale_label->hide();
+    results_grid->addWidget(c.stale_label, int(RESULT_COUNT), 0, 1, 2,
                             Qt::AlignLeft | Qt::AlignVCenter);
 
     for (QWidget *row : { static_cast<QWidget *>(telescope), static_cast<QWidget *>(camera),
-                          static_cast<QWidget *>(controls), static_cast<QWidget *>(output),
+                          static_cast<QWidget *>(control_row), static_cast<QWidget *>(output),
                           static_cast<QWidget *>(results) })
         column->addWidget(row);
 
     // The rules follow every write of their value, from the drop-down or from a profile.
-    connect(&camera_type, &night::ObservableText::written, this, [this] { _update_fields(); });
-    connect(&filter_type, &night::ObservableText::written, this, [this] { _filter_toggle(); });
+    connect(&_camera_type, &night::ObservableText::written, this, [this] { _update_fields(); });
+    connect(&_filter_type, &night::ObservableText::written, this, [this] { _filter_toggle(); });
 }
 
 void AstroCalculator::_update_fields()
 {
-    if (!iso_entry)
+    if (!_controls.iso_entry)
         return;
-    const bool mono = camera_type.get() == QLatin1String(MONOCHROME);
-    iso_entry->setEnabled(!mono);
-    gain_entry->setEnabled(mono);
-    offset_entry->setEnabled(mono);
+    const bool mono = _camera_type.get() == QLatin1String(MONOCHROME);
+    _controls.iso_entry->setEnabled(!mono);
+    _controls.gain_entry->setEnabled(mono);
+    _controls.offset_entry->setEnabled(mono);
 }
 
 void AstroCalculator::_filter_toggle()
 {
-    if (filter_entry)
-        filter_entry->setEnabled(filter_type.get() != QLatin1String(NO_FILTER));
+    if (_controls.filter_entry)
+        _controls.filter_entry->setEnabled(_filter_type.get() != QLatin1String(NO_FILTER));
 }
 
-QString AstroCalculator::_get(const QString &label) const
+night::ObservableText *AstroCalculator::_value_of(Field field)
 {
-    for (const auto &[key, value] : vars) {
-        if (key == label)
-            return value->get();
-    }
-    return QString();
+    return const_cast<night::ObservableText *>(std::as_const(*this)._value_of(field));
 }
 
-night::ObservableText *AstroCalculator::value_of(Field field)
-{
-    return const_cast<night::ObservableText *>(std::as_const(*this).value_of(field));
-}
-
-const night::ObservableText *AstroCalculator::value_of(Field field) const
+const night::ObservableText *AstroCalculator::_value_of(Field field) const
 {
     if (field < VAR_COUNT)
-        return vars[field].second;
+        return _vars[field].second;
     switch (field) {
     case CAMERA_TYPE:
-        return &camera_type;
+        return &_camera_type;
     case ISO:
-        return &iso_var;
+        return &_iso_var;
     case GAIN:
-        return &gain_var;
+        return &_gain_var;
     case OFFSET:
-        return &offset_var;
+        return &_offset_var;
     case BORTLE:
-        return &bortle_var;
+        return &_bortle_var;
     case BINNING:
-        return &binning_var;
+        return &_binning_var;
     case FILTER_TYPE:
-        return &filter_type;
+        return &_filter_type;
     case FILTER_BANDWIDTH:
-        return &filter_bw;
+        return &_filter_bw;
     default:
         break;
     }
-    return &seeing_var;
+    return &_seeing_var;
 }
 
 FormValues AstroCalculator::form_values() const
@@ -422,7 +422,7 @@ FormValues AstroCalculator::form_values() const
     FormValues form;
     for (std::size_t i = 0; i < FIELD_COUNT; ++i) {
         const auto field = static_cast<Field>(i);
-        form[field] = value_of(field)->get().toStdString();
+        form[field] = _value_of(field)->get().toStdString();
     }
     return form;
 }
@@ -431,7 +431,7 @@ ResultTexts AstroCalculator::result_texts() const
 {
     ResultTexts texts;
     for (std::size_t i = 0; i < RESULT_COUNT; ++i)
-        texts[i] = result_vars[i].second->get().toStdString();
+        texts[i] = _result_vars[i].second->get().toStdString();
     return texts;
 }
 
@@ -442,54 +442,54 @@ bool AstroCalculator::calculate()
     if (!result.ok) {
         // Results shown beside the input that failed are the earlier input's: marked so before
         // the box, which leaves them in sight.
-        if (calculated_form)
+        if (_calculated_form)
             _mark_results(true);
         night::night_error(this, QStringLiteral("Error"), QString::fromStdString(result.error));
         return false;
     }
     _mark_results(false);
     for (std::size_t i = 0; i < RESULT_COUNT; ++i)
-        result_vars[i].second->set(QString::fromStdString(result.results[i]));
-    calculated_form = form;
+        _result_vars[i].second->set(QString::fromStdString(result.results[i]));
+    _calculated_form = form;
     _show_results();
     return true;
 }
 
 void AstroCalculator::_mark_results(bool stale)
 {
-    results_stale = stale;
-    if (!stale_label)
+    _results_stale = stale;
+    if (!_controls.stale_label)
         return;
-    stale_label->setVisible(stale);
+    _controls.stale_label->setVisible(stale);
     const QString colour
             = stale ? QStringLiteral("color: %1;").arg(QLatin1String(STALE_TEXT)) : QString();
     for (std::size_t i = 0; i < RESULT_COUNT; ++i) {
-        QLabel *value = result_labels[i];
+        QLabel *value = _controls.result_labels[i];
         value->setStyleSheet(colour);
-        value->setAccessibleName(result_name(result_vars[i].first, value->text(), stale));
+        value->setAccessibleName(result_name(_result_vars[i].first, value->text(), stale));
     }
 }
 
 void AstroCalculator::_show_results()
 {
-    if (!frame.scroll || result_labels.empty())
+    if (!_controls.frame.scroll || _controls.result_labels.empty())
         return;
-    if (QLayout *layout = frame.scroll->widget()->layout())
+    if (QLayout *layout = _controls.frame.scroll->widget()->layout())
         layout->activate();
     // Down to the mark's line, so that a later mark is in sight with them.
-    frame.scroll->show_span(result_labels.front(), stale_label);
+    _controls.frame.scroll->show_span(_controls.result_labels.front(), _controls.stale_label);
 }
 
-QString AstroCalculator::output_file() const
+QString AstroCalculator::_output_file() const
 {
-    return resolve_output_path(out_path.get(), home_dir, dialog_dir);
+    return resolve_output_path(_out_path.get(), _home_dir, _dialog_dir);
 }
 
 void AstroCalculator::_dialog_left(const QString &chosen, const QString &shown_dir)
 {
     const QString folder = chosen.isEmpty() ? shown_dir : QFileInfo(chosen).absolutePath();
     if (!folder.isEmpty())
-        dialog_dir = folder;
+        _dialog_dir = folder;
 }
 
 namespace {
@@ -507,7 +507,7 @@ void AstroCalculator::save_profile()
     night::FileDialogLeft left;
     const QString path = night::night_save_file_name(this, QStringLiteral("Save Profile"),
                                                      { QStringLiteral("JSON files (*.json)") },
-                                                     QStringLiteral(".json"), dialog_dir, &left);
+                                                     QStringLiteral(".json"), _dialog_dir, &left);
     _dialog_left(path, left.directory);
     if (path.isEmpty())
         return;
@@ -530,7 +530,7 @@ void AstroCalculator::load_profile()
     night::FileDialogLeft left;
     const QString path = night::night_open_file_name(this, QStringLiteral("Load Profile"),
                                                      { QStringLiteral("JSON files (*.json)") },
-                                                     QStringLiteral(".json"), dialog_dir, &left);
+                                                     QStringLiteral(".json"), _dialog_dir, &left);
     _dialog_left(path, left.directory);
     if (path.isEmpty())
         return;
@@ -541,7 +541,7 @@ void AstroCalculator::load_profile()
         return;
     }
     for (const auto &[field, text] : load.assignments)
-        value_of(field)->set(QString::fromStdString(text));
+        _value_of(field)->set(QString::fromStdString(text));
     _update_fields();
     _filter_toggle();
     night::night_information(this, QStringLiteral("Loaded"),
@@ -554,17 +554,17 @@ void AstroCalculator::browse_output()
     night::FileDialogLeft left;
     const QString path
             = night::night_save_file_name(this, QStringLiteral("Select Output File"),
-                                          output_filters(), QString(), dialog_dir, &left);
+                                          output_filters(), QString(), _dialog_dir, &left);
     _dialog_left(path, left.directory);
     if (path.isEmpty())
         return;
     const QString filter = left.filter.isEmpty() ? output_filters().first() : left.filter;
-    out_path.set(with_extension(path, filter_extension(filter.toStdString())));
+    _out_path.set(with_extension(path, filter_extension(filter.toStdString())));
 }
 
 void AstroCalculator::save_results()
 {
-    const QString path = output_file();
+    const QString path = _output_file();
     if (path.isEmpty()) {
         night::night_warning(this, QStringLiteral("No Output File"),
                              QStringLiteral("Specify an output file path."));
@@ -579,7 +579,7 @@ void AstroCalculator::save_results()
     }
     // The results always belong to the inputs saved beside them: a form changed since the last
     // calculation (or never calculated) is calculated first, as "Calculate" does.
-    if (calculated_form != form_values() && !calculate())
+    if (_calculated_form != form_values() && !calculate())
         return;
     const FormValues form = form_values();
     const ResultTexts results = result_texts();
@@ -600,7 +600,7 @@ void AstroCalculator::save_results()
 
 void AstroCalculator::minimize_to_dock(const QString &title)
 {
-    night::minimize_to_dock(this, dock_bar, DOCK, title);
+    night::minimize_to_dock(this, _controls.dock_bar, DOCK, title);
 }
 
 } // namespace velmora::exposcope

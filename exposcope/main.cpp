@@ -11,7 +11,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     velmora::night::install_night_look(velmora::exposcope::LOOK);
 
-    auto *window = new velmora::exposcope::AstroCalculator;
+    auto *window = new velmora::exposcope::AstroCalculator(
+            velmora::exposcope::ExposcopeEnvironment::from_system());
     window->start();
     // The program ends when its main window is destroyed, whatever else is still open.
     QObject::connect(window, &QObject::destroyed, &app, &QApplication::quit);

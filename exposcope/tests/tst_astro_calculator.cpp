@@ -194,7 +194,7 @@ QByteArray bytes_of(const std::string &text)
 // The part of `widget` the window's content area shows, in the area's viewport.
 QRect shown_part(const AstroCalculator &app, QWidget *widget)
 {
-    QWidget *viewport = app.frame.scroll->viewport();
+    QWidget *viewport = app.controls().frame.scroll->viewport();
     const QRect rect(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
     return rect.intersected(viewport->rect());
 }
@@ -225,6 +225,44 @@ int text_pixels(QWidget *entry)
 {
     const QImage image = entry->grab().toImage();
     return velmora::night::test::lit_pixels(image, image.rect().adjusted(3, 3, -3, -3));
+}
+
+// The control of each field, in field order.
+QList<QWidget *> field_controls(const AstroCalculator &app)
+{
+    const AstroCalculator::Controls &c = app.controls();
+    QList<QWidget *> controls;
+    for (QLineEdit *entry : c.var_entries)
+        controls << entry;
+    controls << c.camera_dropdown << c.iso_entry << c.gain_entry << c.offset_entry
+             << c.bortle_dropdown << c.binning_dropdown << c.filter_dropdown << c.filter_entry
+             << c.seeing_dropdown;
+    return controls;
+}
+
+// Sets a field as a user would: the text typed into its entry, or written into its drop-down as
+// a pick or a profile does (any text).
+void set_field(const AstroCalculator &app, Field field, const QString &text)
+{
+    QWidget *control = field_controls(app).at(int(field));
+    if (auto *dropdown = qobject_cast<night::CustomDropdown *>(control))
+        dropdown->variable()->set(text);
+    else
+        static_cast<QLineEdit *>(control)->setText(text);
+}
+
+QString field_text(const AstroCalculator &app, Field field)
+{
+    return QString::fromStdString(app.form_values()[field]);
+}
+
+// The environment with both folders at `folder`.
+ExposcopeEnvironment environment_in(const QString &folder)
+{
+    ExposcopeEnvironment env;
+    env.home_dir = folder;
+    env.dialog_dir = folder;
+    return env;
 }
 
 } // namespace
@@ -274,7 +312,8 @@ private slots:
     void file_dialog_cancel_is_uncovered();
 
 private:
-    std::unique_ptr<AstroCalculator> built_app();
+    std::unique_ptr<AstroCalculator> built_app(const ExposcopeEnvironment &env
+                                               = ExposcopeEnvironment::from_system());
     QTemporaryDir _dir;
 };
 
@@ -291,11 +330,11 @@ void TestAstroCalculator::cleanup()
 }
 
 // A window whose form is built at once rather than after the splash.
-std::unique_ptr<AstroCalculator> TestAstroCalculator::built_app()
+std::unique_ptr<AstroCalculator> TestAstroCalculator::built_app(const ExposcopeEnvironment &env)
 {
-    auto app = std::make_unique<AstroCalculator>();
+    auto app = std::make_unique<AstroCalculator>(env);
     app->setAttribute(Qt::WA_DeleteOnClose, false);
-    app->_show_main();
+    app->show_main();
     QApplication::setActiveWindow(app.get());
     return app;
 }
@@ -305,10 +344,10 @@ std::unique_ptr<AstroCalculator> TestAstroCalculator::built_app()
 void TestAstroCalculator::starts_hidden_and_builds_the_form_after_the_splash()
 {
     QCOMPARE(AstroCalculator::SPLASH_DURATION, velmora::exposcope::STARTUP.min_ms);
-    AstroCalculator app;
+    AstroCalculator app(ExposcopeEnvironment::from_system());
     app.setAttribute(Qt::WA_DeleteOnClose, false);
     QVERIFY(!app.isVisible());
-    QVERIFY(!app.iso_entry);
+    QVERIFY(!app.controls().iso_entry);
     QElapsedTimer clock;
     clock.start();
     const night::StartupWindows made = app.start();
@@ -322,11 +361,11 @@ void TestAstroCalculator::starts_hidden_and_builds_the_form_after_the_splash()
     double opacity_at_veil_fade = -1;
     connect(made.run, &night::StartupRun::splash_fade_started, this, [&] {
         splash_fade_at = clock.elapsed();
-        built_at_splash_fade = app.iso_entry != nullptr;
+        built_at_splash_fade = app.controls().iso_entry != nullptr;
         shown_at_splash_fade = app.isVisible();
     });
     connect(made.run, &night::StartupRun::veil_fade_started, this, [&] {
-        built_at_veil_fade = app.iso_entry != nullptr && app.isVisible();
+        built_at_veil_fade = app.controls().iso_entry != nullptr && app.isVisible();
         opacity_at_veil_fade = app.windowOpacity();
     });
     QSignalSpy finished(made.run, &night::StartupRun::finished);
@@ -339,23 +378,23 @@ void TestAstroCalculator::starts_hidden_and_builds_the_form_after_the_splash()
     QVERIFY(built_at_veil_fade);
     QCOMPARE(opacity_at_veil_fade, 0.0);
     QVERIFY(made.veil.isNull() && made.splash.isNull());
-    QVERIFY(app.iso_entry && app.isVisible());
+    QVERIFY(app.controls().iso_entry && app.isVisible());
     QCOMPARE(app.windowOpacity(), 1.0);
 
     // Defaults, and the rules applied: ISO and bandwidth disabled and blank, with their values.
     for (std::size_t i = 0; i < VAR_COUNT; ++i)
-        QCOMPARE(app.var_entries[i]->text(), QString::fromUtf8(DEFAULTS[i]));
-    QCOMPARE(app.camera_dropdown->text_label()->text(), QStringLiteral("Monochrome"));
-    QCOMPARE(app.seeing_dropdown->text_label()->text(), QStringLiteral("Unknown"));
-    QVERIFY(!app.iso_entry->isEnabled());
-    QVERIFY(!app.filter_entry->isEnabled());
-    QVERIFY(app.gain_entry->isEnabled() && app.offset_entry->isEnabled());
-    QCOMPARE(app.iso_var.get(), QStringLiteral("1600"));
-    QCOMPARE(app.filter_bw.get(), QStringLiteral("7"));
-    QCOMPARE(text_pixels(app.iso_entry), 0);
-    QCOMPARE(text_pixels(app.filter_entry), 0);
-    QVERIFY(text_pixels(app.gain_entry) > 0);
-    for (QLabel *result : app.result_labels)
+        QCOMPARE(app.controls().var_entries[i]->text(), QString::fromUtf8(DEFAULTS[i]));
+    QCOMPARE(app.controls().camera_dropdown->text_label()->text(), QStringLiteral("Monochrome"));
+    QCOMPARE(app.controls().seeing_dropdown->text_label()->text(), QStringLiteral("Unknown"));
+    QVERIFY(!app.controls().iso_entry->isEnabled());
+    QVERIFY(!app.controls().filter_entry->isEnabled());
+    QVERIFY(app.controls().gain_entry->isEnabled() && app.controls().offset_entry->isEnabled());
+    QCOMPARE(field_text(app, ISO), QStringLiteral("1600"));
+    QCOMPARE(field_text(app, FILTER_BANDWIDTH), QStringLiteral("7"));
+    QCOMPARE(text_pixels(app.controls().iso_entry), 0);
+    QCOMPARE(text_pixels(app.controls().filter_entry), 0);
+    QVERIFY(text_pixels(app.controls().gain_entry) > 0);
+    for (QLabel *result : app.controls().result_labels)
         QVERIFY(result->text().isEmpty());
 
     // Its own size, fixed, centred, held inside the work area: taller than the area, it takes
@@ -398,17 +437,17 @@ void TestAstroCalculator::enable_rules()
     QFETCH(bool, mono);
     QFETCH(bool, bandwidth);
     auto app = built_app();
-    app->camera_type.set(camera);
-    app->filter_type.set(filter);
-    QCOMPARE(app->iso_entry->isEnabled(), iso);
-    QCOMPARE(app->gain_entry->isEnabled(), mono);
-    QCOMPARE(app->offset_entry->isEnabled(), mono);
-    QCOMPARE(app->filter_entry->isEnabled(), bandwidth);
+    set_field(*app, CAMERA_TYPE, camera);
+    set_field(*app, FILTER_TYPE, filter);
+    QCOMPARE(app->controls().iso_entry->isEnabled(), iso);
+    QCOMPARE(app->controls().gain_entry->isEnabled(), mono);
+    QCOMPARE(app->controls().offset_entry->isEnabled(), mono);
+    QCOMPARE(app->controls().filter_entry->isEnabled(), bandwidth);
     // An enabled entry shows its value; a disabled one is blank and keeps it.
-    QCOMPARE(text_pixels(app->iso_entry) > 0, iso);
-    QCOMPARE(text_pixels(app->filter_entry) > 0, bandwidth);
-    QCOMPARE(app->iso_entry->text(), QStringLiteral("1600"));
-    QCOMPARE(app->filter_entry->text(), QStringLiteral("7"));
+    QCOMPARE(text_pixels(app->controls().iso_entry) > 0, iso);
+    QCOMPARE(text_pixels(app->controls().filter_entry) > 0, bandwidth);
+    QCOMPARE(app->controls().iso_entry->text(), QStringLiteral("1600"));
+    QCOMPARE(app->controls().filter_entry->text(), QStringLiteral("7"));
     QCOMPARE(app->form_values()[ISO], std::string("1600"));
 }
 
@@ -416,12 +455,12 @@ void TestAstroCalculator::enable_rules()
 void TestAstroCalculator::rules_run_on_every_write()
 {
     auto app = built_app();
-    app->iso_entry->setEnabled(true);
-    app->filter_entry->setEnabled(true);
-    app->camera_type.set(QStringLiteral("Monochrome"));
-    app->filter_type.set(QStringLiteral("None"));
-    QVERIFY(!app->iso_entry->isEnabled());
-    QVERIFY(!app->filter_entry->isEnabled());
+    app->controls().iso_entry->setEnabled(true);
+    app->controls().filter_entry->setEnabled(true);
+    set_field(*app, CAMERA_TYPE, QStringLiteral("Monochrome"));
+    set_field(*app, FILTER_TYPE, QStringLiteral("None"));
+    QVERIFY(!app->controls().iso_entry->isEnabled());
+    QVERIFY(!app->controls().filter_entry->isEnabled());
 }
 
 void TestAstroCalculator::dropdowns_pick_and_show_any_text()
@@ -436,19 +475,19 @@ void TestAstroCalculator::dropdowns_pick_and_show_any_text()
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
         QVERIFY(!dropdown->is_open());
     };
-    pick(app->camera_dropdown, 0);
-    QCOMPARE(app->camera_type.get(), QStringLiteral("Color (Bayer)"));
-    QVERIFY(app->iso_entry->isEnabled());
-    QVERIFY(!app->gain_entry->isEnabled());
-    pick(app->filter_dropdown, 1);
-    QCOMPARE(app->filter_type.get(), QString::fromUtf8("H\u03b1"));
-    QVERIFY(app->filter_entry->isEnabled());
-    pick(app->filter_dropdown, 0);
-    QVERIFY(!app->filter_entry->isEnabled());
-    QCOMPARE(app->filter_bw.get(), QStringLiteral("7"));
+    pick(app->controls().camera_dropdown, 0);
+    QCOMPARE(field_text(*app, CAMERA_TYPE), QStringLiteral("Color (Bayer)"));
+    QVERIFY(app->controls().iso_entry->isEnabled());
+    QVERIFY(!app->controls().gain_entry->isEnabled());
+    pick(app->controls().filter_dropdown, 1);
+    QCOMPARE(field_text(*app, FILTER_TYPE), QString::fromUtf8("H\u03b1"));
+    QVERIFY(app->controls().filter_entry->isEnabled());
+    pick(app->controls().filter_dropdown, 0);
+    QVERIFY(!app->controls().filter_entry->isEnabled());
+    QCOMPARE(field_text(*app, FILTER_BANDWIDTH), QStringLiteral("7"));
 
     // The seeing list: 21 texts, as wide as the control, 280 pixels of rows in a 1-pixel edge.
-    night::CustomDropdown *seeing = app->seeing_dropdown;
+    night::CustomDropdown *seeing = app->controls().seeing_dropdown;
     QCOMPARE(seeing->choices().size(), 21);
     QCOMPARE(seeing->choices().first(), QStringLiteral("Unknown"));
     QCOMPARE(seeing->choices().last(), QStringLiteral("10.0"));
@@ -458,8 +497,8 @@ void TestAstroCalculator::dropdowns_pick_and_show_any_text()
     QVERIFY(!seeing->is_open());
 
     // A text that is no choice shows as it is.
-    app->binning_var.set(QStringLiteral("8"));
-    QCOMPARE(app->binning_dropdown->text_label()->text(), QStringLiteral("8"));
+    set_field(*app, BINNING, QStringLiteral("8"));
+    QCOMPARE(app->controls().binning_dropdown->text_label()->text(), QStringLiteral("8"));
 }
 
 void TestAstroCalculator::tool_tip_position()
@@ -501,7 +540,7 @@ void TestAstroCalculator::form_tool_tips()
 {
     auto app = built_app();
     QStringList texts;
-    for (ToolTip *tip : app->tool_tips)
+    for (ToolTip *tip : app->controls().tool_tips)
         texts << tip->text;
     QCOMPARE(texts,
              QStringList({ "Enter your focal length (mm)", "Enter your barlow multiplier",
@@ -509,12 +548,12 @@ void TestAstroCalculator::form_tool_tips()
                            "Enter your resolution width (px)", "Enter your resolution height (px)",
                            QString::fromUtf8("Enter your pixel size (\u03bcm)"),
                            "Enter your f-stop", "Select sensor type" }));
-    QCOMPARE(app->tool_tips.back()->widget, app->camera_dropdown);
+    QCOMPARE(app->controls().tool_tips.back()->widget, app->controls().camera_dropdown);
 
-    QLineEdit *fstop = app->var_entries[F_STOP];
+    QLineEdit *fstop = app->controls().var_entries[F_STOP];
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(fstop, &enter);
-    ToolTip *tip = app->tool_tips[F_STOP];
+    ToolTip *tip = app->controls().tool_tips[F_STOP];
     QVERIFY(tip->tipwindow);
     QCOMPARE(tip->tipwindow->pos(),
              fstop->mapToGlobal(QPoint(0, 0)) + QPoint(20, fstop->height() + 5));
@@ -523,12 +562,7 @@ void TestAstroCalculator::form_tool_tips()
 void TestAstroCalculator::form_fields_carry_their_labels()
 {
     auto app = built_app();
-    QList<QWidget *> controls;
-    for (QLineEdit *entry : app->var_entries)
-        controls << entry;
-    controls << app->camera_dropdown << app->iso_entry << app->gain_entry << app->offset_entry
-             << app->bortle_dropdown << app->binning_dropdown << app->filter_dropdown
-             << app->filter_entry << app->seeing_dropdown;
+    const QList<QWidget *> controls = field_controls(*app);
     QCOMPARE(controls.size(), int(FIELD_COUNT));
     for (std::size_t i = 0; i < FIELD_COUNT; ++i) {
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(controls[int(i)]);
@@ -539,34 +573,35 @@ void TestAstroCalculator::form_fields_carry_their_labels()
             name += QStringLiteral(": ") + dropdown->variable()->get();
         QCOMPARE(a->text(QAccessible::Name), name);
     }
-    QCOMPARE(QAccessible::queryAccessibleInterface(app->out_entry)->text(QAccessible::Name),
+    QCOMPARE(QAccessible::queryAccessibleInterface(app->controls().out_entry)
+                     ->text(QAccessible::Name),
              QStringLiteral("Output File"));
 }
 
 void TestAstroCalculator::calculate_and_keep_results_on_error()
 {
     auto app = built_app();
-    app->filter_type.set(QString::fromUtf8("H\u03b1"));
-    app->seeing_var.set(QStringLiteral("2.0"));
-    QTest::mouseClick(app->calculate_button, Qt::LeftButton);
+    set_field(*app, FILTER_TYPE, QString::fromUtf8("H\u03b1"));
+    set_field(*app, SEEING, QStringLiteral("2.0"));
+    QTest::mouseClick(app->controls().calculate_button, Qt::LeftButton);
     QStringList shown;
-    for (QLabel *label : app->result_labels)
+    for (QLabel *label : app->controls().result_labels)
         shown << label->text();
     const QStringList expected
             = { "71.43", "350.0", "2.897", "2.193", "2.24", "2.00", "0.9", "884", "10.7", "19.0" };
     QCOMPARE(shown, expected);
 
-    app->vars[FOCAL_LENGTH].second->set(QStringLiteral("35O"));
+    set_field(*app, FOCAL_LENGTH, QStringLiteral("35O"));
     Box box;
     ModalScript script { read_box(&box) };
-    QTest::mouseClick(app->calculate_button, Qt::LeftButton);
+    QTest::mouseClick(app->controls().calculate_button, Qt::LeftButton);
     QVERIFY(script.done());
     QCOMPARE(box.title, QStringLiteral("Error"));
     QCOMPARE(
             box.text,
             QStringLiteral("Focal Length (mm): could not convert text to a decimal number: '35O'"));
-    QCOMPARE(app->result_labels[0]->text(), QStringLiteral("71.43"));
-    QCOMPARE(app->_get(QStringLiteral("Focal Length (mm)")), QStringLiteral("35O"));
+    QCOMPARE(app->controls().result_labels[0]->text(), QStringLiteral("71.43"));
+    QCOMPARE(field_text(*app, FOCAL_LENGTH), QStringLiteral("35O"));
 }
 
 // On the offscreen platform's 800 x 600 screen the window scrolls, its results below the edge:
@@ -576,19 +611,19 @@ void TestAstroCalculator::results_come_into_view_after_calculate()
 {
     auto app = built_app();
     QVERIFY(velmora::night::test::wait_exposed(app.get()));
-    QVERIFY(app->frame.scroll->scrolls_down());
-    QLabel *first = app->result_labels.front();
-    QLabel *exposure = app->result_labels[7];
+    QVERIFY(app->controls().frame.scroll->scrolls_down());
+    QLabel *first = app->controls().result_labels.front();
+    QLabel *exposure = app->controls().result_labels[7];
     QCOMPARE(QString::fromUtf8(RESULT_LABELS[7]), QStringLiteral("Recommended Exposure (sec)"));
     QVERIFY(shown_part(*app, first).isEmpty());
 
-    QTest::mouseClick(app->calculate_button, Qt::LeftButton);
+    QTest::mouseClick(app->controls().calculate_button, Qt::LeftButton);
     QCOMPARE(first->text(), QStringLiteral("71.43"));
     QVERIFY(in_view(*app, first));
     QVERIFY(in_view(*app, exposure));
-    QVERIFY(in_view(*app, app->result_labels.back()));
+    QVERIFY(in_view(*app, app->controls().result_labels.back()));
     // The least move: the button pressed stays in view above them.
-    QVERIFY(in_view(*app, app->calculate_button));
+    QVERIFY(in_view(*app, app->controls().calculate_button));
 }
 
 // Tab goes from Save Results through the ten results, each scrolled into view with the focus
@@ -597,21 +632,22 @@ void TestAstroCalculator::tab_reaches_every_result()
 {
     auto app = built_app();
     QVERIFY(velmora::night::test::wait_active(app.get()));
-    app->save_results_button->setFocus();
-    QTRY_VERIFY(app->save_results_button->hasFocus());
+    app->controls().save_results_button->setFocus();
+    QTRY_VERIFY(app->controls().save_results_button->hasFocus());
     // Without values there is nothing to read or copy: no stops.
-    QTest::keyClick(app->save_results_button, Qt::Key_Tab);
+    QTest::keyClick(app->controls().save_results_button, Qt::Key_Tab);
     QWidget *next = QApplication::focusWidget();
-    QVERIFY(next == app->frame.minimize_glyph || next == app->frame.close_glyph);
+    QVERIFY(next == app->controls().frame.minimize_glyph
+            || next == app->controls().frame.close_glyph);
 
     // Every result with a value.
-    app->filter_type.set(QString::fromUtf8("H\u03b1"));
-    app->seeing_var.set(QStringLiteral("2.0"));
-    QTest::mouseClick(app->calculate_button, Qt::LeftButton);
-    app->frame.scroll->verticalScrollBar()->setValue(0);
-    app->save_results_button->setFocus();
-    QTRY_VERIFY(app->save_results_button->hasFocus());
-    for (QLabel *value : app->result_labels) {
+    set_field(*app, FILTER_TYPE, QString::fromUtf8("H\u03b1"));
+    set_field(*app, SEEING, QStringLiteral("2.0"));
+    QTest::mouseClick(app->controls().calculate_button, Qt::LeftButton);
+    app->controls().frame.scroll->verticalScrollBar()->setValue(0);
+    app->controls().save_results_button->setFocus();
+    QTRY_VERIFY(app->controls().save_results_button->hasFocus());
+    for (QLabel *value : app->controls().result_labels) {
         QVERIFY(!value->text().isEmpty());
         const QImage unfocused = value->grab().toImage();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -628,10 +664,11 @@ void TestAstroCalculator::tab_reaches_every_result()
         QCOMPARE(velmora::night::test::bright_pixels(focused), 0);
         QVERIFY(focused != unfocused);
     }
-    QTest::keyClick(app->result_labels.back(), Qt::Key_Tab);
-    QVERIFY(QApplication::focusWidget() != app->result_labels.back());
-    QVERIFY(!app->result_labels.back()->hasSelectedText());
-    QCOMPARE(heard_name(app->result_labels.front()), QStringLiteral("Aperture (mm): 71.43"));
+    QTest::keyClick(app->controls().result_labels.back(), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != app->controls().result_labels.back());
+    QVERIFY(!app->controls().result_labels.back()->hasSelectedText());
+    QCOMPARE(heard_name(app->controls().result_labels.front()),
+             QStringLiteral("Aperture (mm): 71.43"));
 }
 
 // Results beside an input that failed are marked as the earlier input's, dimmed and heard so,
@@ -640,22 +677,22 @@ void TestAstroCalculator::stale_results_marked_until_a_good_calculate()
 {
     auto app = built_app();
     QVERIFY(velmora::night::test::wait_exposed(app.get()));
-    app->filter_type.set(QString::fromUtf8("H\u03b1"));
-    app->seeing_var.set(QStringLiteral("2.0"));
-    QLabel *first = app->result_labels.front();
+    set_field(*app, FILTER_TYPE, QString::fromUtf8("H\u03b1"));
+    set_field(*app, SEEING, QStringLiteral("2.0"));
+    QLabel *first = app->controls().result_labels.front();
     const QString bad = QStringLiteral("35O");
-    const QString good = app->vars[FOCAL_LENGTH].second->get();
+    const QString good = field_text(*app, FOCAL_LENGTH);
     // Calculates with that focal length: the title of the box it showed, if any.
     const auto calculate = [&app](const QString &focal_length) {
-        app->vars[FOCAL_LENGTH].second->set(focal_length);
+        set_field(*app, FOCAL_LENGTH, focal_length);
         Box box;
         ModalScript script { read_box(&box) };
-        QTest::mouseClick(app->calculate_button, Qt::LeftButton);
+        QTest::mouseClick(app->controls().calculate_button, Qt::LeftButton);
         return box.title;
     };
 
     QCOMPARE(calculate(bad), QStringLiteral("Error"));
-    QVERIFY(!app->stale_label->isVisible());
+    QVERIFY(!app->controls().stale_label->isVisible());
     QCOMPARE(heard_name(first), QStringLiteral("Aperture (mm)"));
 
     QCOMPARE(calculate(good), QString());
@@ -663,10 +700,11 @@ void TestAstroCalculator::stale_results_marked_until_a_good_calculate()
     QCOMPARE(fresh_red, QColor(LOOK.text).red());
     QCOMPARE(calculate(bad), QStringLiteral("Error"));
     QCOMPARE(first->text(), QStringLiteral("71.43"));
-    QVERIFY(app->stale_label->isVisible());
-    QVERIFY(in_view(*app, app->stale_label));
-    QCOMPARE(app->stale_label->text(), QStringLiteral("Results are for the earlier input"));
-    for (QLabel *value : app->result_labels) {
+    QVERIFY(app->controls().stale_label->isVisible());
+    QVERIFY(in_view(*app, app->controls().stale_label));
+    QCOMPARE(app->controls().stale_label->text(),
+             QStringLiteral("Results are for the earlier input"));
+    for (QLabel *value : app->controls().result_labels) {
         // Dimmed to the kit's dim red, still there to read, night-safe.
         const int red = brightest_red(value);
         QVERIFY2(red > 0 && red <= QColor(STALE_TEXT).red(), qPrintable(QString::number(red)));
@@ -675,11 +713,11 @@ void TestAstroCalculator::stale_results_marked_until_a_good_calculate()
     QCOMPARE(heard_name(first), QStringLiteral("Aperture (mm): 71.43 (for the earlier input)"));
     // A second failure keeps it.
     QCOMPARE(calculate(bad), QStringLiteral("Error"));
-    QVERIFY(app->stale_label->isVisible());
+    QVERIFY(app->controls().stale_label->isVisible());
 
     QCOMPARE(calculate(QStringLiteral("700")), QString());
     QCOMPARE(first->text(), QStringLiteral("142.86"));
-    QVERIFY(!app->stale_label->isVisible());
+    QVERIFY(!app->controls().stale_label->isVisible());
     QCOMPARE(brightest_red(first), fresh_red);
     QCOMPARE(heard_name(first), QStringLiteral("Aperture (mm): 142.86"));
 }
@@ -688,8 +726,8 @@ void TestAstroCalculator::profile_save_and_load()
 {
     auto app = built_app();
     const QString path = _dir.filePath(QStringLiteral("saved_profile.json"));
-    app->seeing_var.set(QStringLiteral("Unknown"));
-    app->iso_var.set(QStringLiteral("800"));
+    set_field(*app, SEEING, QStringLiteral("Unknown"));
+    set_field(*app, ISO, QStringLiteral("800"));
     QString title;
     Box saved;
     {
@@ -718,22 +756,22 @@ void TestAstroCalculator::profile_save_and_load()
     QCOMPARE(loaded.title, QStringLiteral("Loaded"));
     QCOMPARE(loaded.text, QStringLiteral("Profile loaded from ") + partial);
     QCOMPARE(app->form_values().values, expected.values);
-    QVERIFY(app->filter_entry->isEnabled());
-    QVERIFY(app->iso_entry->isEnabled());
-    QCOMPARE(app->iso_entry->text(), QStringLiteral("800"));
-    QCOMPARE(app->filter_dropdown->text_label()->text(), QStringLiteral("OIII"));
+    QVERIFY(app->controls().filter_entry->isEnabled());
+    QVERIFY(app->controls().iso_entry->isEnabled());
+    QCOMPARE(app->controls().iso_entry->text(), QStringLiteral("800"));
+    QCOMPARE(app->controls().filter_dropdown->text_label()->text(), QStringLiteral("OIII"));
 
     // The saved profile brings the rest back; its empty seeing is "Unknown" again.
-    app->seeing_var.set(QStringLiteral("4.5"));
+    set_field(*app, SEEING, QStringLiteral("4.5"));
     {
         ModalScript script { choose_file(path), read_box(&loaded) };
         app->load_profile();
         QVERIFY(script.done());
     }
-    QCOMPARE(app->seeing_var.get(), QStringLiteral("Unknown"));
-    QCOMPARE(app->camera_type.get(), QStringLiteral("Monochrome"));
-    QVERIFY(!app->iso_entry->isEnabled());
-    QVERIFY(!app->filter_entry->isEnabled());
+    QCOMPARE(field_text(*app, SEEING), QStringLiteral("Unknown"));
+    QCOMPARE(field_text(*app, CAMERA_TYPE), QStringLiteral("Monochrome"));
+    QVERIFY(!app->controls().iso_entry->isEnabled());
+    QVERIFY(!app->controls().filter_entry->isEnabled());
 
     // Cancelled dialogs do nothing and show nothing.
     const FormValues before = app->form_values();
@@ -779,14 +817,14 @@ void TestAstroCalculator::failed_load_changes_nothing()
     QCOMPARE(box.title, QStringLiteral("Load Error"));
     QVERIFY2(box.text.startsWith(message), qPrintable(box.text));
     QCOMPARE(app->form_values().values, before.values);
-    QVERIFY(!app->filter_entry->isEnabled());
+    QVERIFY(!app->controls().filter_entry->isEnabled());
 }
 
 void TestAstroCalculator::save_results_rules()
 {
     auto app = built_app();
     const auto save = [&](const QString &out) {
-        app->out_path.set(out);
+        app->controls().out_entry->setText(out);
         Box box;
         ModalScript script { read_box(&box) };
         app->save_results();
@@ -828,15 +866,15 @@ void TestAstroCalculator::save_results_rules()
         QVERIFY(script.done());
     }
     QCOMPARE(title, QStringLiteral("Select Output File"));
-    QCOMPARE(app->out_path.get(), chosen);
-    QCOMPARE(app->out_entry->text(), chosen);
+    QCOMPARE(app->controls().out_entry->text(), chosen);
+    QCOMPARE(app->controls().out_entry->text(), chosen);
     QVERIFY(!QFile::exists(chosen)); // nothing written yet
     {
         ModalScript script { choose_file(QString()) };
         app->browse_output();
         QVERIFY(script.done());
     }
-    QCOMPARE(app->out_path.get(), chosen);
+    QCOMPARE(app->controls().out_entry->text(), chosen);
 }
 
 // A profile or an export that is a folder, a FIFO, a file the user may not read, or on a full file
@@ -912,7 +950,7 @@ void TestAstroCalculator::odd_files()
         QVERIFY(script.done());
         if (load_error.isEmpty()) {
             QCOMPARE(box.title, QStringLiteral("Loaded"));
-            QCOMPARE(app->filter_type.get(), QStringLiteral("OIII"));
+            QCOMPARE(field_text(*app, FILTER_TYPE), QStringLiteral("OIII"));
         } else {
             QCOMPARE(box.title, QStringLiteral("Load Error"));
             QCOMPARE(box.text, QStringLiteral("Cannot open %1: %2").arg(profile_path, load_error));
@@ -922,7 +960,7 @@ void TestAstroCalculator::odd_files()
 
     // Export over the odd file.
     {
-        app->out_path.set(export_path);
+        app->controls().out_entry->setText(export_path);
         Box box;
         ModalScript script { read_box(&box) };
         app->save_results();
@@ -1005,7 +1043,7 @@ void TestAstroCalculator::calc_tool_matches_save_results()
     Box calc_box;
     if (load_box.title == QLatin1String("Loaded")) {
         ModalScript script { read_box(&calc_box) };
-        QTest::mouseClick(app->calculate_button, Qt::LeftButton);
+        QTest::mouseClick(app->controls().calculate_button, Qt::LeftButton);
         if (!calc_box.title.isEmpty())
             QCOMPARE(calc_box.title, QStringLiteral("Error"));
     }
@@ -1027,7 +1065,7 @@ void TestAstroCalculator::calc_tool_matches_save_results()
         QCOMPARE(tool.exitCode(), 0);
         QVERIFY(err.isEmpty());
         const QString path = _dir.filePath(QStringLiteral("window.") + QLatin1String(format));
-        app->out_path.set(path);
+        app->controls().out_entry->setText(path);
         Box saved;
         ModalScript script { read_box(&saved) };
         app->save_results();
@@ -1048,13 +1086,14 @@ void TestAstroCalculator::minimise_glyph_docks()
 {
     auto app = built_app();
     app->show();
-    QTest::mousePress(app->frame.minimize_glyph, Qt::LeftButton);
+    QTest::mousePress(app->controls().frame.minimize_glyph, Qt::LeftButton);
     QVERIFY(!app->isVisible());
-    QVERIFY(app->dock_bar);
-    auto *title = app->dock_bar->findChild<QLabel *>(QString::fromLatin1(night::DOCK_TITLE_NAME));
+    QVERIFY(app->controls().dock_bar);
+    auto *title = app->controls().dock_bar->findChild<QLabel *>(
+            QString::fromLatin1(night::DOCK_TITLE_NAME));
     QVERIFY(title);
     QCOMPARE(title->text(), QStringLiteral("Exposure Calculator"));
-    QCOMPARE(app->dock_bar->geometry().left(), 282);
+    QCOMPARE(app->controls().dock_bar->geometry().left(), 282);
 }
 
 void TestAstroCalculator::save_results_calculates_a_changed_form_data()
@@ -1087,20 +1126,30 @@ void TestAstroCalculator::save_results_calculates_a_changed_form()
     QFETCH(QString, error);
     auto app = built_app();
     if (calculated) {
-        QTest::mouseClick(app->calculate_button, Qt::LeftButton);
-        // Marks the results, so that a save without calculating is told from one with.
-        app->result_vars[0].second->set(QStringLiteral("as shown"));
+        QTest::mouseClick(app->controls().calculate_button, Qt::LeftButton);
+        // A failed Calculate and the field set back: the results are the form's and marked as
+        // the earlier input's, a mark that only a calculation clears. So a save without
+        // calculating is told from one with.
+        const QString focal_length = field_text(*app, FOCAL_LENGTH);
+        set_field(*app, FOCAL_LENGTH, QStringLiteral("35O"));
+        Box failed;
+        ModalScript script { read_box(&failed) };
+        QTest::mouseClick(app->controls().calculate_button, Qt::LeftButton);
+        QVERIFY(script.done());
+        set_field(*app, FOCAL_LENGTH, focal_length);
+        QVERIFY(app->controls().stale_label->isVisible());
     }
     if (field >= 0)
-        app->value_of(Field(field))->set(value);
+        set_field(*app, Field(field), value);
     const ResultTexts before = app->result_texts();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("plan.csv"));
-    app->out_path.set(path);
+    app->controls().out_entry->setText(path);
     Box box;
     ModalScript script { read_box(&box) };
     app->save_results();
     QVERIFY(script.done());
+    QCOMPARE(app->controls().stale_label->isVisible(), calculated && !recalculated);
 
     if (!error.isEmpty()) {
         QCOMPARE(box.title, QStringLiteral("Error"));
@@ -1155,12 +1204,12 @@ void TestAstroCalculator::output_names()
     const auto placed = [&](QString text) {
         return text.replace(QLatin1String("HOME"), home).replace(QLatin1String("DIALOGS"), dialogs);
     };
-    auto app = built_app();
-    app->home_dir = home;
-    app->dialog_dir = dialogs;
-    app->out_path.set(placed(typed));
+    ExposcopeEnvironment env;
+    env.home_dir = home;
+    env.dialog_dir = dialogs;
+    auto app = built_app(env);
+    app->controls().out_entry->setText(placed(typed));
     const QString path = placed(written);
-    QCOMPARE(app->output_file(), path);
     Box box;
     ModalScript script { read_box(&box) };
     app->save_results();
@@ -1203,14 +1252,13 @@ void TestAstroCalculator::browse_adds_the_chosen_extension()
     QFETCH(QString, typed);
     QFETCH(QString, chosen);
     QTemporaryDir dir;
-    auto app = built_app();
-    app->dialog_dir = dir.path();
+    auto app = built_app(environment_in(dir.path()));
     {
         ModalScript script { choose_typed(filter, typed) };
         app->browse_output();
         QVERIFY(script.done());
     }
-    QCOMPARE(app->out_path.get(), dir.filePath(chosen));
+    QCOMPARE(app->controls().out_entry->text(), dir.filePath(chosen));
     QVERIFY(!QFile::exists(dir.filePath(chosen)));
 }
 
@@ -1218,20 +1266,16 @@ void TestAstroCalculator::browse_adds_the_chosen_extension()
 // cancelled; a typed relative name goes there too.
 void TestAstroCalculator::dialogs_open_where_the_last_was_left()
 {
-    {
-        AstroCalculator fresh;
-        QCOMPARE(fresh.home_dir, QDir::homePath());
-        QCOMPARE(fresh.dialog_dir, QDir::homePath());
-    }
+    const ExposcopeEnvironment system = ExposcopeEnvironment::from_system();
+    QCOMPARE(system.home_dir, QDir::homePath());
+    QCOMPARE(system.dialog_dir, QDir::homePath());
     QTemporaryDir dir;
     const QString home = dir.filePath(QStringLiteral("home"));
     const QString nights = dir.filePath(QStringLiteral("nights"));
     const QString profiles = dir.filePath(QStringLiteral("profiles"));
     for (const QString &folder : { home, nights, profiles })
         QVERIFY(QDir().mkpath(folder));
-    auto app = built_app();
-    app->home_dir = home;
-    app->dialog_dir = home;
+    auto app = built_app(environment_in(home));
 
     QString shown;
     {
@@ -1255,8 +1299,14 @@ void TestAstroCalculator::dialogs_open_where_the_last_was_left()
         QVERIFY(script.done());
     }
     QCOMPARE(shown, profiles);
-    app->out_path.set(QStringLiteral("m33.txt"));
-    QCOMPARE(app->output_file(), profiles + QStringLiteral("/m33.txt"));
+    app->controls().out_entry->setText(QStringLiteral("m33.txt"));
+    Box saved;
+    ModalScript script { read_box(&saved) };
+    app->save_results();
+    QVERIFY(script.done());
+    QCOMPARE(saved.text,
+             QStringLiteral("Results saved to ") + profiles + QStringLiteral("/m33.txt"));
+    QVERIFY(QFile::exists(profiles + QStringLiteral("/m33.txt")));
 }
 
 // Each value a user sees is found in the accessibility tree, the results with their labels and
@@ -1264,25 +1314,25 @@ void TestAstroCalculator::dialogs_open_where_the_last_was_left()
 void TestAstroCalculator::results_read_by_assistive_tools()
 {
     auto app = built_app();
-    app->filter_type.set(QString::fromUtf8("H\u03b1"));
-    app->seeing_var.set(QStringLiteral("2.0"));
+    set_field(*app, FILTER_TYPE, QString::fromUtf8("H\u03b1"));
+    set_field(*app, SEEING, QStringLiteral("2.0"));
     for (const char *focal_length : { "350", "700" }) {
-        app->vars[FOCAL_LENGTH].second->set(QString::fromLatin1(focal_length));
-        QTest::mouseClick(app->calculate_button, Qt::LeftButton);
+        set_field(*app, FOCAL_LENGTH, QString::fromLatin1(focal_length));
+        QTest::mouseClick(app->controls().calculate_button, Qt::LeftButton);
         QStringList texts;
         accessible_texts(QAccessible::queryAccessibleInterface(app.get()), &texts);
         for (std::size_t i = 0; i < RESULT_COUNT; ++i) {
             const QString heard = QString::fromUtf8(RESULT_LABELS[i]) + QStringLiteral(": ")
-                                  + app->result_labels[i]->text();
+                                  + app->controls().result_labels[i]->text();
             QVERIFY2(texts.contains(heard), qPrintable(heard));
         }
         QVERIFY(texts.contains(QStringLiteral("Aperture (mm): ")
                                + (focal_length == std::string("350") ? "71.43" : "142.86")));
-        for (QLabel *label : app->frame.content->findChildren<QLabel *>()) {
+        for (QLabel *label : app->controls().frame.content->findChildren<QLabel *>()) {
             if (label->isVisibleTo(app.get()) && !label->text().isEmpty())
                 QVERIFY2(texts.filter(label->text()).size() > 0, qPrintable(label->text()));
         }
-        for (QLineEdit *entry : app->frame.content->findChildren<QLineEdit *>()) {
+        for (QLineEdit *entry : app->controls().frame.content->findChildren<QLineEdit *>()) {
             if (entry->isEnabled() && !entry->text().isEmpty())
                 QVERIFY2(texts.contains(entry->text()), qPrintable(entry->text()));
         }
@@ -1295,8 +1345,8 @@ void TestAstroCalculator::results_select_and_copy()
 {
     auto app = built_app();
     QVERIFY(velmora::night::test::wait_exposed(app.get()));
-    QTest::mouseClick(app->calculate_button, Qt::LeftButton);
-    QLabel *value = app->result_labels[0];
+    QTest::mouseClick(app->controls().calculate_button, Qt::LeftButton);
+    QLabel *value = app->controls().result_labels[0];
     QCOMPARE(value->text(), QStringLiteral("71.43"));
 
     QLabel plain(value->text(), value->parentWidget());
@@ -1347,8 +1397,8 @@ void TestAstroCalculator::tool_tip_hides_when_the_list_opens()
     QFETCH(bool, by_keyboard);
     auto app = built_app();
     QVERIFY(velmora::night::test::wait_exposed(app.get()));
-    night::CustomDropdown *camera = app->camera_dropdown;
-    ToolTip *tip = app->tool_tips.back();
+    night::CustomDropdown *camera = app->controls().camera_dropdown;
+    ToolTip *tip = app->controls().tool_tips.back();
     QCOMPARE(tip->widget, camera);
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(camera, &enter);
@@ -1373,19 +1423,15 @@ void TestAstroCalculator::tool_tip_hides_when_the_list_opens()
 void TestAstroCalculator::form_columns_and_button_rings()
 {
     auto app = built_app();
-    QList<QWidget *> controls;
-    for (QLineEdit *entry : app->var_entries)
-        controls << entry;
-    controls << app->camera_dropdown << app->iso_entry << app->gain_entry << app->offset_entry
-             << app->bortle_dropdown << app->binning_dropdown << app->filter_dropdown
-             << app->filter_entry << app->seeing_dropdown;
+    const QList<QWidget *> controls = field_controls(*app);
     const int x = controls.first()->mapTo(app.get(), QPoint()).x();
     for (QWidget *control : controls)
         QCOMPARE(control->mapTo(app.get(), QPoint()).x(), x);
 
-    for (QPushButton *button : { app->load_button, app->save_profile_button }) {
+    for (QPushButton *button :
+         { app->controls().load_button, app->controls().save_profile_button }) {
         QWidget *frame = button->parentWidget();
-        QVERIFY(app->calculate_button->height() > frame->height());
+        QVERIFY(app->controls().calculate_button->height() > frame->height());
         QCOMPARE(frame->height(), button->height() + 2);
         const QImage image = frame->grab().toImage();
         const int middle = image.width() / 2;
@@ -1401,7 +1447,7 @@ void TestAstroCalculator::long_error_box_wraps()
 {
     auto app = built_app();
     const QString value = QString(200, QLatin1Char('9')) + QLatin1Char('x');
-    app->vars[FOCAL_LENGTH].second->set(value);
+    set_field(*app, FOCAL_LENGTH, value);
     int box_width = 0;
     int bright = -1;
     bool all_shown = false;
@@ -1417,7 +1463,7 @@ void TestAstroCalculator::long_error_box_wraps()
         text = label->text();
         dialog->accept();
     } };
-    QTest::mouseClick(app->calculate_button, Qt::LeftButton);
+    QTest::mouseClick(app->controls().calculate_button, Qt::LeftButton);
     QVERIFY(script.done());
     QVERIFY2(box_width > 0 && box_width <= 600, qPrintable(QString::number(box_width)));
     QVERIFY(all_shown);
