@@ -4,9 +4,6 @@
 #include "condition_tips.h"
 #include "core/geometry.h"
 #include "core/resource_path.h"
-#include "declination/declination.h"
-#include "ephemeris/night_plan.h"
-#include "ephemeris/sky_events.h"
 #include "hemisphere_entry.h"
 #include "skyclock_look.h"
 #include "text/number_text.h"
@@ -14,7 +11,6 @@
 #include "ui/boxed_caption.h"
 #include "ui/dock.h"
 #include "ui/night_controls.h"
-#include "ui/night_startup.h"
 #include "ui/night_style.h"
 #include "ui/tool_tip.h"
 #include "ui/window_icon.h"
@@ -23,7 +19,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -32,17 +27,11 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QShortcut>
-#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <ctime>
-#include <exception>
 
 namespace night = velmora::night;
 
@@ -118,51 +107,17 @@ QString locale_date_text(const QDateTime &local)
     return QString::fromLocal8Bit(buffer, static_cast<int>(n));
 }
 
-// Web requests and the ephemeris run here. The pool is never destroyed, so neither the
-// application's end nor the statics' wait for a request still out; the program ends at once
-// (see show_splash_and_main).
-QThreadPool *worker_pool()
+// The environment with the system's clocks where it gives none.
+SkyclockEnvironment with_clocks(SkyclockEnvironment env)
 {
-    static QThreadPool *const pool = [] {
-        auto *p = new QThreadPool;
-        p->setMaxThreadCount(16);
-        return p;
-    }();
-    return pool;
-}
-
-std::atomic<int> works_in_flight { 0 };
-
-// Runs `work` on a worker thread and hands its value to `done` on `context`'s thread, unless
-// `context` is gone by then. `work` touches no widget and catches its own failures.
-template<typename Work, typename Done> void run_off_thread(QObject *context, Work work, Done done)
-{
-    using Result = decltype(work());
-    auto *watcher = new QFutureWatcher<Result>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context,
-                     [watcher, done = std::move(done)]() mutable {
-                         watcher->deleteLater();
-                         done(watcher->result());
-                     });
-    ++works_in_flight;
-    watcher->setFuture(QtConcurrent::run(worker_pool(), [work = std::move(work)]() mutable {
-        struct Leave
-        {
-            ~Leave() { --works_in_flight; }
-        } leave;
-        return work();
-    }));
-}
-
-// The local zone of `now` (the system's, a named zone or a fixed offset), as the ephemeris takes
-// it: the offset in force at an instant.
-sky::ZoneOffset zone_of(const QDateTime &now)
-{
-    return [now](long long utc_s) {
-        QDateTime at = now;
-        at.setSecsSinceEpoch(utc_s);
-        return at.offsetFromUtc();
-    };
+    if (!env.now)
+        env.now = [] { return QDateTime::currentDateTime(); };
+    if (!env.monotonic_ms) {
+        auto clock = std::make_shared<QElapsedTimer>();
+        clock->start();
+        env.monotonic_ms = [clock] { return clock->elapsed(); };
+    }
+    return env;
 }
 
 QString hour_of(const QDateTime &local)
@@ -171,11 +126,6 @@ QString hour_of(const QDateTime &local)
 }
 
 } // namespace
-
-bool work_in_flight()
-{
-    return works_in_flight.load() > 0;
-}
 
 SkyclockEnvironment SkyclockEnvironment::from_system()
 {
@@ -197,15 +147,9 @@ SkyclockEnvironment SkyclockEnvironment::from_system()
 UTCApp::UTCApp(QWidget *root_window, SkyclockEnvironment environment)
     : QObject(root_window)
     , root(root_window)
-    , env(std::move(environment))
+    , env(with_clocks(std::move(environment)))
+    , _lookup(env.services, env.now)
 {
-    if (!env.now)
-        env.now = [] { return QDateTime::currentDateTime(); };
-    if (!env.monotonic_ms) {
-        auto clock = std::make_shared<QElapsedTimer>();
-        clock->start();
-        env.monotonic_ms = [clock] { return clock->elapsed(); };
-    }
     units_mode.set(_default_units());
 
     root->setAutoFillBackground(true);
@@ -241,6 +185,13 @@ UTCApp::UTCApp(QWidget *root_window, SkyclockEnvironment environment)
     clock_job->setSingleShot(true);
     connect(clock_job, &QTimer::timeout, this, &UTCApp::update_time_images);
     timer_job = nullptr;
+
+    connect(&_lookup, &sky::SiteLookup::sun_and_moon_found, this, &UTCApp::_show_sun_and_moon);
+    connect(&_lookup, &sky::SiteLookup::weather_found, this, &UTCApp::_show_weather);
+    connect(&_lookup, &sky::SiteLookup::declination_found, this, &UTCApp::_show_declination);
+    connect(&_lookup, &sky::SiteLookup::elevation_found, this, &UTCApp::_show_elevation);
+    connect(&_lookup, &sky::SiteLookup::finished, this, &UTCApp::_lookup_done);
+    connect(&_lookup, &sky::SiteLookup::position_fetched, this, &UTCApp::_take_position);
 }
 
 void UTCApp::start()
@@ -250,13 +201,7 @@ void UTCApp::start()
     update_time_images();
 }
 
-UTCApp::~UTCApp()
-{
-    // Requests still out give up; their results find no window and are dropped.
-    for (const auto &cancel : { _lookup_cancel, _fetch_cancel })
-        if (cancel)
-            cancel->store(true);
-}
+UTCApp::~UTCApp() = default;
 
 void UTCApp::_build_content(QWidget *content)
 {
@@ -539,33 +484,17 @@ void UTCApp::fill_fields(const sky::Site &site)
 
 void UTCApp::fetch_location()
 {
-    // A newer press wins: the request still out gives up and its answer is dropped.
-    if (_fetch_cancel)
-        _fetch_cancel->store(true);
-    _fetch_cancel = std::make_shared<std::atomic<bool>>(false);
-    const quint64 generation = ++_fetch_generation;
-    _fetch_running = true;
-    using Found = std::optional<std::pair<double, double>>;
-    run_off_thread(
-            this,
-            [hosts = env.services, cancel = _fetch_cancel]() -> Found {
-                try {
-                    return sky::fetch_geolocation(hosts, cancel.get());
-                } catch (const std::exception &) {
-                    return std::nullopt;
-                }
-            },
-            [this, generation](const Found &found) {
-                if (generation != _fetch_generation)
-                    return;
-                _fetch_running = false;
-                if (found) {
-                    fill_fields({ found->first, found->second });
-                    update_astro_data();
-                    status_label->setText(QString());
-                }
-                emit fetch_finished();
-            });
+    _lookup.fetch_position();
+}
+
+void UTCApp::_take_position(const std::optional<sky::Site> &site)
+{
+    if (site) {
+        fill_fields(*site);
+        update_astro_data();
+        status_label->setText(QString());
+    }
+    emit fetch_finished();
 }
 
 void UTCApp::save_location()
@@ -647,159 +576,57 @@ void UTCApp::update_astro_data()
 
 void UTCApp::_look_up(const sky::Site &site)
 {
-    // A newer lookup wins: the requests of the one still out give up, and whatever it still
-    // brings is dropped by its number.
-    if (_lookup_cancel)
-        _lookup_cancel->store(true);
-    _lookup_cancel = std::make_shared<std::atomic<bool>>(false);
-    const quint64 generation = ++_lookup_generation;
-    _lookup_parts_left = 0;
     // Another site: nothing of the last one stays beside the new site's answers. The same site
     // again (each new hour) keeps its values until the new ones land.
     if (!_shown_site || _shown_site->lat != site.lat || _shown_site->lon != site.lon)
         _show_pending_conditions();
     _shown_site = site;
-
-    // The same meridian within ±180; a latitude beyond ±90 is no place on the globe, so the sun,
-    // the moon and the declination have nothing to show there.
-    const double lat = site.lat;
-    const double lon = sky::wrapped_longitude(site.lon);
-    const bool on_globe = std::fabs(lat) <= 90.0;
-    // One reading of the clock for the date, the hour and the zone.
-    const QDateTime now = env.now();
-    const QDate today = now.date();
-    const sky::ServiceHosts hosts = env.services;
-    const std::shared_ptr<std::atomic<bool>> cancel = _lookup_cancel;
-
-    const auto part = [this, generation](auto work, auto show) {
-        ++_lookup_parts_left;
-        run_off_thread(this, std::move(work), [this, generation, show](const auto &result) {
-            if (generation != _lookup_generation)
-                return;
-            show(result);
-            _lookup_part_done(generation);
-        });
-    };
-
-    // Sun and moon, each event in the offset in force at its own instant, and the plan of the
-    // night that starts on the evening of that sunset for the Sunset label's tip.
-    struct SunAndMoon
-    {
-        sky::SkyLabels texts = sky::unknown_sky_labels();
-        QString sunset_tip;
-    };
-    part(
-            [lat, lon, on_globe, today, zone = zone_of(now)] {
-                SunAndMoon found;
-                if (!on_globe)
-                    return found;
-                const sky::LocalDate date { today.year(), today.month(), today.day() };
-                try {
-                    found.texts = sky::sky_labels(lat, lon, date, zone);
-                } catch (const std::exception &) {
-                    found.texts = sky::unknown_sky_labels();
-                }
-                try {
-                    found.sunset_tip
-                            = sky::darkness_tip(sky::night_plan(lat, lon, date, zone), zone);
-                } catch (const std::exception &) {
-                    found.sunset_tip.clear();
-                }
-                return found;
-            },
-            [this](const SunAndMoon &found) {
-                const sky::SkyLabels &texts = found.texts;
-                const std::pair<QLabel *, const std::string *> out[] = {
-                    { sunrise_label, &texts.sunrise },
-                    { sunset_label, &texts.sunset },
-                    { moonrise_label, &texts.moonrise },
-                    { moonset_label, &texts.moonset },
-                    { moon_phase_label, &texts.moon_phase },
-                    { moon_percent_label, &texts.illumination },
-                };
-                for (const auto &[label, text] : out)
-                    label->setText(QString::fromStdString(*text));
-                sunset_tip->set_text(found.sunset_tip);
-            });
-
-    // Weather, the hour taken in the site's zone.
-    const sky::ForecastNow forecast_now { now.toSecsSinceEpoch(),
-                                          sky::hour_key(now).toStdString() };
-    part(
-            [hosts, lat, lon, forecast_now, cancel] {
-                try {
-                    return sky::fetch_weather(hosts, lat, lon, forecast_now, cancel.get());
-                } catch (const std::exception &) {
-                    return sky::Weather {};
-                }
-            },
-            [this](const sky::Weather &weather) {
-                _units_cache.temp_c = weather.temp_c;
-                _units_cache.dew_c = weather.dew_c;
-                _units_cache.cloud_pct = weather.cloud_pct;
-                _apply_units_from_cache();
-            });
-
-    // Declination: the model loaded at start, at once, else the web calculator.
-    // The model's tip goes with a value of the model beside the program; the web calculator's
-    // value and N/A have none.
-    const auto show_declination = [this, today](const std::optional<double> &declination) {
-        magnetic_label->setText(declination
-                                        ? QStringLiteral("Magnetic Declination: %1\u00b0")
-                                                  .arg(QString::fromStdString(
-                                                          velmora::format_fixed(*declination, 2)))
-                                        : QStringLiteral("Magnetic Declination: N/A"));
-        magnetic_tip->set_text(
-                declination ? sky::declination_tip(velmora::magnetic::module_model(), today)
-                            : QString());
-    };
-    if (!on_globe) {
-        show_declination(std::nullopt);
-    } else if (velmora::magnetic::module_available()) {
-        std::optional<double> declination;
-        try {
-            declination = velmora::magnetic::declination(lat, lon);
-        } catch (const std::exception &) {
-            declination.reset();
-        }
-        show_declination(declination);
-    } else {
-        part(
-                [hosts, lat, lon, today, cancel]() -> std::optional<double> {
-                    try {
-                        return sky::fetch_declination(hosts, lat, lon, today.year(), today.month(),
-                                                      today.day(), cancel.get());
-                    } catch (const std::exception &) {
-                        return std::nullopt;
-                    }
-                },
-                show_declination);
-    }
-
-    // Elevation.
-    part(
-            [hosts, lat, lon, cancel]() -> std::optional<double> {
-                try {
-                    return sky::fetch_elevation(hosts, lat, lon, cancel.get());
-                } catch (const std::exception &) {
-                    return std::nullopt;
-                }
-            },
-            [this](const std::optional<double> &elev_m) {
-                _units_cache.elev_m = elev_m;
-                _apply_units_from_cache();
-            });
+    _lookup.look_up(site);
 }
 
-void UTCApp::_lookup_part_done(quint64 generation)
+void UTCApp::_show_sun_and_moon(const sky::SunAndMoon &found)
 {
-    if (generation != _lookup_generation || --_lookup_parts_left > 0)
-        return;
-    // Every step has ended: the units go into the saved file, as after the sequential steps.
+    const sky::SkyLabels &texts = found.texts;
+    const std::pair<QLabel *, const std::string *> out[] = {
+        { sunrise_label, &texts.sunrise },       { sunset_label, &texts.sunset },
+        { moonrise_label, &texts.moonrise },     { moonset_label, &texts.moonset },
+        { moon_phase_label, &texts.moon_phase }, { moon_percent_label, &texts.illumination },
+    };
+    for (const auto &[label, text] : out)
+        label->setText(QString::fromStdString(*text));
+    sunset_tip->set_text(found.sunset_tip);
+}
+
+void UTCApp::_show_weather(const sky::Weather &weather)
+{
+    _units_cache.temp_c = weather.temp_c;
+    _units_cache.dew_c = weather.dew_c;
+    _units_cache.cloud_pct = weather.cloud_pct;
+    _apply_units_from_cache();
+}
+
+void UTCApp::_show_declination(const sky::Declination &declination)
+{
+    magnetic_label->setText(declination.degrees
+                                    ? QStringLiteral("Magnetic Declination: %1\u00b0")
+                                              .arg(QString::fromStdString(velmora::format_fixed(
+                                                      *declination.degrees, 2)))
+                                    : QStringLiteral("Magnetic Declination: N/A"));
+    magnetic_tip->set_text(declination.model_tip);
+}
+
+void UTCApp::_show_elevation(const sky::Elevation &elevation)
+{
+    _units_cache.elev_m = elevation.elev_m;
+    _apply_units_from_cache();
+}
+
+void UTCApp::_lookup_done()
+{
+    // Every part has landed: the units go into the saved file, as after the sequential steps.
     _apply_units_from_cache();
     _persist_units_pref();
     seeing_label->setText(QStringLiteral("Seeing: N/A"));
-    _lookup_cancel.reset();
     emit lookup_finished();
 }
 
@@ -868,41 +695,6 @@ void start_main(QWidget *root, UTCApp *app)
     auto *key = new QShortcut(QKeySequence(QStringLiteral("Ctrl+M")), root);
     QObject::connect(key, &QShortcut::activated, app,
                      [app] { app->minimize_to_dock(QString::fromLatin1(DOCK_TITLE)); });
-}
-
-int show_splash_and_main()
-{
-    const QString base = velmora::program_base_dir();
-    if (!base.isEmpty())
-        QDir::setCurrent(base);
-
-    // The declination model, once per run, with today's date; without it every lookup asks the
-    // web calculator.
-    const QDate today = QDate::currentDate();
-    velmora::magnetic::load_module_model(base.toStdString(),
-                                         { today.year(), today.month(), today.day() });
-
-    auto *root = new QWidget;
-    root->setAttribute(Qt::WA_DeleteOnClose);
-    root->hide();
-    // Away from Windows the frame is borderless, and must be so before the window is first shown:
-    // a window manager's title bar is no night colour.
-    night::restyle_native_frame(root);
-    const QString splash = velmora::resource_path(base, { "_internal", "splash.png" });
-    night::start_night_program(root, splash, sky::STARTUP, [root] {
-        auto *app = new UTCApp(root, SkyclockEnvironment::from_system());
-        app->start();
-        start_main(root, app);
-    });
-    QObject::connect(root, &QObject::destroyed, qApp, &QApplication::quit);
-    const int code = QApplication::exec();
-    // A web request still out would hold the application's end for its time-out: the program
-    // ends at once instead (every file is written whole the moment it is written).
-    if (work_in_flight()) {
-        std::fflush(nullptr);
-        std::_Exit(code);
-    }
-    return code;
 }
 
 } // namespace velmora::sky

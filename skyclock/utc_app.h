@@ -5,6 +5,7 @@
 
 #include "services/site_services.h"
 #include "site_location.h"
+#include "site_lookup.h"
 #include "stopwatch.h"
 #include "ui/night_frame.h"
 #include "ui/observable_text.h"
@@ -52,9 +53,6 @@ struct SkyclockEnvironment
 inline constexpr char DOCK_TITLE[] = "UTC / GPS / Weather";
 inline constexpr char WINDOW_TITLE[] = "UTC, Timer, GPS, Astronomy Data & Weather";
 
-// True while a web request or an ephemeris computation runs on a worker thread.
-bool work_in_flight();
-
 class UTCApp : public QObject
 {
     Q_OBJECT
@@ -72,8 +70,8 @@ public:
     // declination and the elevation, each on a worker thread and each shown as it lands; a newer
     // lookup drops what an older one still brings. At every new hour of the local clock the
     // lookup runs again by itself for the last site that passed the check.
-    bool lookup_running() const { return _lookup_parts_left > 0; }
-    bool fetch_running() const { return _fetch_running; }
+    bool lookup_running() const { return _lookup.running(); }
+    bool fetch_running() const { return _lookup.fetch_running(); }
 
     void update_time_images();
     QImage create_time_image(const QString &time_str) const;
@@ -173,7 +171,14 @@ private:
     void _look_up(const velmora::sky::Site &site);
     // Every condition label back to its text before a first answer, the tips empty.
     void _show_pending_conditions();
-    void _lookup_part_done(quint64 generation);
+    // Each part of the lookup as it lands, and the end of them all.
+    void _show_sun_and_moon(const velmora::sky::SunAndMoon &found);
+    void _show_weather(const velmora::sky::Weather &weather);
+    void _show_declination(const velmora::sky::Declination &declination);
+    void _show_elevation(const velmora::sky::Elevation &elevation);
+    void _lookup_done();
+    // Fetch Location's answer: the fields filled and looked up, or nothing changed.
+    void _take_position(const std::optional<velmora::sky::Site> &site);
     void _show_clock_names(const QString &local_text, const QString &utc_text);
 
     SkyclockEnvironment env;
@@ -182,14 +187,7 @@ private:
     // The stopwatch's count, on the monotonic clock.
     velmora::sky::Stopwatch _stopwatch;
 
-    // The lookup in progress: its number (a result of another is stale), the parts still out,
-    // and the flag that tells its web requests to give up.
-    quint64 _lookup_generation = 0;
-    int _lookup_parts_left = 0;
-    std::shared_ptr<std::atomic<bool>> _lookup_cancel;
-    quint64 _fetch_generation = 0;
-    bool _fetch_running = false;
-    std::shared_ptr<std::atomic<bool>> _fetch_cancel;
+    velmora::sky::SiteLookup _lookup;
     // The site of the last lookup that passed the coordinate check, looked up again each hour.
     std::optional<velmora::sky::Site> _last_site;
     // The site whose conditions the labels show or await.
@@ -200,10 +198,5 @@ private:
 // Places the built window: its natural size within its limits, centred on the screen, shown, and
 // Control+M bound to the dock bar.
 void start_main(QWidget *root, UTCApp *app);
-
-// The program's entry: the hidden main window, the night-safe start-up, UTCApp built and started
-// at 1600 ms.
-// Returns the event loop's exit code once the main window is closed.
-int show_splash_and_main();
 
 } // namespace velmora::sky

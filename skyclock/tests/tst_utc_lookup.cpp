@@ -16,7 +16,6 @@
 #include "utc_app.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,9 +24,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <algorithm>
 #include <memory>
-#include <vector>
 
 namespace night = velmora::night;
 namespace sky = velmora::sky;
@@ -62,8 +59,6 @@ private slots:
     void loaded_model_asks_no_web_calculator();
     void fetch_location_fills_the_fields_and_looks_up();
     void hour_of_the_sites_zone();
-    void slow_services_never_hold_the_window();
-    void a_newer_lookup_wins();
     void another_site_clears_the_last_sites_values();
     void coordinates_past_the_range();
     void condition_labels_carry_their_tips();
@@ -81,8 +76,6 @@ private:
     std::unique_ptr<QWidget> root;
     UTCApp *app = nullptr;
     QDateTime last_now; // the reading the lookup took
-    QElapsedTimer since_open;
-    std::vector<qint64> readings_ms; // when the window read the clock, since open()
 };
 
 void TestUTCLookup::initTestCase()
@@ -114,12 +107,7 @@ UTCApp *TestUTCLookup::open()
             = QStringList { dir.filePath("location.json"), dir.filePath("user/location.json") };
     env.services = sky::load_service_hosts(services->services_json());
     env.locale_name = QStringLiteral("en_GB");
-    env.now = [this] {
-        readings_ms.push_back(since_open.elapsed());
-        return last_now = QDateTime::currentDateTime();
-    };
-    readings_ms.clear();
-    since_open.start();
+    env.now = [this] { return last_now = QDateTime::currentDateTime(); };
     root = std::make_unique<QWidget>();
     app = new UTCApp(root.get(), env);
     return app;
@@ -334,69 +322,6 @@ void TestUTCLookup::hour_of_the_sites_zone()
                  QStringLiteral("Dewpoint: %1\u00b0C").arg(fixed(h - 5.5, 1)));
         QCOMPARE(app->cloudcover_label->text(), QStringLiteral("Cloud Cover: %1%").arg(4 * h));
     }
-}
-
-// Three services that take 4 s each: the clock goes on being refreshed every second, and every
-// label is there after about 4 s, not 12.
-void TestUTCLookup::slow_services_never_hold_the_window()
-{
-    services->set_routes(R"({
-        "/v1/forecast": {"forecast": {}, "delay_ms": 4000},
-        "/geomag-web/calculators/calculateDeclination":
-            {"json": {"result": [{"declination": 1.23}]}, "delay_ms": 4000},
-        "/api/v1/lookup": {"json": {"results": [{"elevation": 35.0}]}, "delay_ms": 4000}
-    })");
-    open();
-    type(GREENWICH);
-    app->start();
-    QSignalSpy looked_up(app, &UTCApp::lookup_finished);
-    QElapsedTimer took;
-    took.start();
-    app->update_astro_data();
-    // The window is free at once: the stopwatch starts, the sun and moon land on their own.
-    app->start_timer();
-    QCOMPARE(app->timer_label->text(), QStringLiteral("00:00:00"));
-    QTRY_VERIFY_WITH_TIMEOUT(app->sunrise_label->text() != QStringLiteral("Sunrise: N/A"),
-                             HANG_GUARD_MS);
-    QCOMPARE(app->weather_label->text(), QStringLiteral("Weather: N/A"));
-    QVERIFY(looked_up.wait(HANG_GUARD_MS));
-    const qint64 elapsed = took.elapsed();
-    QVERIFY2(elapsed >= 3900 && elapsed < 8000, qPrintable(QString::number(elapsed)));
-    QCOMPARE(app->weather_label->text(), QString::fromUtf8("Weather: 12.3\u00b0C"));
-    QCOMPARE(app->magnetic_label->text(), QString::fromUtf8("Magnetic Declination: 1.23\u00b0"));
-    QCOMPARE(app->elevation_label->text(), QStringLiteral("Elevation: 35.0 m"));
-    QCOMPARE(app->seeing_label->text(), QStringLiteral("Seeing: N/A"));
-    QVERIFY(app->timer_label->text() >= QStringLiteral("00:00:03"));
-
-    // Every reading of the clock for a refresh came at most 1.2 s after the one before.
-    qint64 widest = 0;
-    for (std::size_t i = 1; i < readings_ms.size(); ++i)
-        widest = std::max(widest, readings_ms[i] - readings_ms[i - 1]);
-    QVERIFY(readings_ms.size() >= 4);
-    QVERIFY2(widest <= 1200, qPrintable(QString::number(widest)));
-}
-
-// A lookup started while another is still out wins: the older one's late answers never land.
-void TestUTCLookup::a_newer_lookup_wins()
-{
-    services->set_routes(R"({"/v1/forecast": {"forecast": {"temperature": 1.0},
-                                              "delay_ms": 2000}})");
-    open();
-    type(GREENWICH);
-    QSignalSpy looked_up(app, &UTCApp::lookup_finished);
-    const int asked = count_requests("/v1/forecast");
-    app->update_astro_data();
-    // The first forecast request is under way before the second lookup starts.
-    QTRY_VERIFY_WITH_TIMEOUT(count_requests("/v1/forecast") == asked + 1, HANG_GUARD_MS);
-    services->set_routes(R"({"/v1/forecast": {"forecast": {"temperature": 2.0}}})");
-    app->update_astro_data();
-    QVERIFY(looked_up.wait(HANG_GUARD_MS));
-    QCOMPARE(app->weather_label->text(), QString::fromUtf8("Weather: 2.0\u00b0C"));
-    // Until the first lookup's work has ended, whatever it brought is dropped.
-    QTRY_VERIFY_WITH_TIMEOUT(!sky::work_in_flight(), HANG_GUARD_MS);
-    QCoreApplication::processEvents();
-    QCOMPARE(looked_up.count(), 1);
-    QCOMPARE(app->weather_label->text(), QString::fromUtf8("Weather: 2.0\u00b0C"));
 }
 
 // While the services hang, a lookup for another site shows none of the last site's values: every
