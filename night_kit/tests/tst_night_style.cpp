@@ -1,6 +1,7 @@
 #include "exposcope/exposcope_look.h"
 #include "skyclock/skyclock_look.h"
 #include "trailstop/trailstop_look.h"
+#include "ui/night_cursor.h"
 #include "ui/night_style.h"
 #include "widget_fixture.h"
 

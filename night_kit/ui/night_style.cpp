@@ -1,20 +1,17 @@
 #include "night_style.h"
 
+#include "button_keys.h"
+#include "night_cursor.h"
 #include "palette.h"
 
 #include <QApplication>
 #include <QHash>
 #include <QImage>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QPointer>
 #include <QProxyStyle>
-#include <QPushButton>
 #include <QStyleFactory>
-#include <QTimer>
 #include <QToolTip>
 #include <QWidget>
 
@@ -135,7 +132,7 @@ public:
                     const QWidget *widget) const override
     {
         // Qt draws the text cursor by inverting what lies under it, which is white on black;
-        // NightCursor draws it red instead.
+        // the night cursor (night_cursor.h) draws it red instead.
         if (metric == PM_TextCursorWidth)
             return 0;
         return QProxyStyle::pixelMetric(metric, option, widget);
@@ -154,155 +151,6 @@ private:
     QColor _colour;
     mutable QHash<int, QIcon> _icons;
 };
-
-// Paints the text cursor of the focused line edit in the entry's text colour, right after the
-// line edit has painted itself (without a cursor of its own, see NightProxyStyle). It blinks as
-// the toolkit's cursor does: visible for half the application's cursor flash time, hidden for the
-// other half, visible again at once after a key or a click; a flash time of 0 keeps it on.
-class NightCursor : public QObject
-{
-public:
-    explicit NightCursor(QObject *parent)
-        : QObject(parent)
-    {
-        _blink.setSingleShot(true);
-        connect(&_blink, &QTimer::timeout, this, [this] {
-            _visible = !_visible;
-            repaint_cursor();
-            arm();
-        });
-    }
-
-    int width = 1;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // Every event of the program passes here: the type first, the cast only for the few kinds
-        // the cursor follows.
-        switch (event->type()) {
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-        case QEvent::KeyPress:
-        case QEvent::InputMethod:
-        case QEvent::MouseButtonPress:
-        case QEvent::Paint:
-            break;
-        default:
-            return false;
-        }
-        auto *entry = qobject_cast<QLineEdit *>(watched);
-        if (!entry)
-            return false;
-        switch (event->type()) {
-        case QEvent::FocusIn:
-            _entry = entry;
-            restart();
-            return false;
-        case QEvent::FocusOut:
-            if (entry == _entry) {
-                _blink.stop();
-                _entry = nullptr;
-            }
-            return false;
-        case QEvent::KeyPress:
-        case QEvent::InputMethod:
-        case QEvent::MouseButtonPress:
-            if (entry == _entry)
-                restart();
-            return false;
-        case QEvent::Paint:
-            break;
-        default:
-            return false;
-        }
-        if (_painting || !entry->hasFocus() || !entry->isEnabled() || entry->isReadOnly()
-            || entry->hasSelectedText())
-            return false;
-        _painting = true;
-        entry->event(event); // the line edit's own painting, straight to its handler
-        _painting = false;
-        if (entry == _entry && !_visible)
-            return true;
-        QPainter p(entry);
-        p.fillRect(cursor_rect(entry), entry->palette().color(QPalette::Active, QPalette::Text));
-        return true;
-    }
-
-private:
-    QRect cursor_rect(QLineEdit *entry) const
-    {
-        // Qt's cursor rectangle reaches 5 pixels left of the cursor, for repainting.
-        const QRect around = entry->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        return QRect(around.x() + 5, around.y(), width, around.height());
-    }
-
-    void repaint_cursor()
-    {
-        if (_entry)
-            _entry->update(cursor_rect(_entry).adjusted(-1, 0, 1, 0));
-    }
-
-    void restart()
-    {
-        _visible = true;
-        repaint_cursor();
-        arm();
-    }
-
-    void arm()
-    {
-        const int flash = QApplication::cursorFlashTime();
-        if (_entry && flash > 0)
-            _blink.start(flash / 2);
-        else
-            _blink.stop();
-    }
-
-    QTimer _blink;
-    QPointer<QLineEdit> _entry;
-    bool _visible = true;
-    bool _painting = false;
-};
-
-NightCursor *installed_cursor = nullptr;
-
-// Return and keypad Enter press the focused button as Space does. A dialog's own buttons are left
-// to the dialog, which presses its default (or focused auto-default) button on them already.
-class ButtonKeys : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
-            return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
-            return false;
-        auto *button = qobject_cast<QAbstractButton *>(watched);
-        if (!button || !button->hasFocus() || !button->isEnabled())
-            return false;
-        if (auto *push = qobject_cast<QPushButton *>(button);
-            push && (push->autoDefault() || push->isDefault()))
-            return false;
-        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if (modifiers != Qt::NoModifier)
-            return false;
-        // The key is the button's, ahead of a window's own Return shortcut.
-        if (event->type() == QEvent::ShortcutOverride) {
-            event->accept();
-            return true;
-        }
-        if (!key->isAutoRepeat())
-            button->animateClick();
-        return true;
-    }
-};
-
-ButtonKeys *installed_button_keys = nullptr;
 
 QString fill(QString sheet, const LookOptions &look)
 {
@@ -492,23 +340,10 @@ void install_night_look(const LookOptions &look)
     QApplication::setPalette(palette);
     QToolTip::setPalette(palette);
     qApp->setStyleSheet(night_style_sheet(look));
-    if (!installed_cursor) {
-        installed_cursor = new NightCursor(qApp);
-        qApp->installEventFilter(installed_cursor);
-    }
-    if (!installed_button_keys) {
-        installed_button_keys = new ButtonKeys(qApp);
-        qApp->installEventFilter(installed_button_keys);
-    }
-    installed_cursor->width
-            = look.cursor_width > 0
-                      ? look.cursor_width
-                      : std::max(1, style->baseStyle()->pixelMetric(QStyle::PM_TextCursorWidth));
-}
-
-int night_cursor_width()
-{
-    return installed_cursor ? installed_cursor->width : 0;
+    install_night_cursor(look.cursor_width > 0 ? look.cursor_width
+                                               : std::max(1, style->baseStyle()->pixelMetric(
+                                                                     QStyle::PM_TextCursorWidth)));
+    install_button_keys();
 }
 
 QIcon night_tinted_icon(const QIcon &icon, const QColor &colour)

@@ -65,9 +65,6 @@ QString entry_style_sheet(const LookOptions &look);
 // made and before any window; a second call replaces the first.
 void install_night_look(const LookOptions &look);
 
-// The text cursor width of the installed look, in pixels.
-int night_cursor_width();
-
 // Gives `widget` one of the named styles above and re-polishes it.
 void set_night_style(QWidget *widget, const char *style_name);
 
