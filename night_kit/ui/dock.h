@@ -6,6 +6,7 @@
 // whole desktop, the restore shield, which then fades out.
 
 #include "core/dock_geometry.h"
+#include "dock_icons.h"
 #include "window_fade.h"
 #include "winmgr/win_manager.h"
 
@@ -15,9 +16,6 @@
 #include <QWidget>
 
 namespace velmora::night {
-
-// The 20 x 20 picture on the dock bar.
-enum class DockIcon { ClockFace, Star, Telescope };
 
 // A program's dock bar.
 struct DockOptions
@@ -61,18 +59,10 @@ void kill_shield(QPointer<QWidget> shield);
 // (null without a main window). Run by the bar itself; exposed for tests.
 WindowFade *restore_from_dock(QWidget *main, QPointer<QWidget> bar, bool borderless);
 
-// The dock icons: each makes a 20 x 20 drawing surface inside `holder` (added to the holder's
-// layout when it has one) and returns it.
-QWidget *_draw_tiny_neon_icon(QWidget *holder); // clock face
-QWidget *_draw_tiny_star(QWidget *holder); // five-pointed star
-QWidget *_draw_tiny_telescope(QWidget *holder); // telescope on a stand
-QWidget *draw_dock_icon(DockIcon icon, QWidget *holder);
-
 // Object names of the bar's parts, for tests and style sheets.
 inline constexpr const char DOCK_BAR_NAME[] = "night_dock_bar";
 inline constexpr const char DOCK_TITLE_NAME[] = "night_dock_title";
 inline constexpr const char DOCK_GLYPH_NAME[] = "night_dock_glyph";
-inline constexpr const char DOCK_ICON_NAME[] = "night_dock_icon";
 inline constexpr const char RESTORE_SHIELD_NAME[] = "night_restore_shield";
 
 } // namespace velmora::night

@@ -12,9 +12,10 @@ namespace velmora::night {
 namespace {
 
 // Paints the text cursor of the focused line edit in the entry's text colour, right after the
-// line edit has painted itself (without a cursor of its own, see NightProxyStyle). It blinks as
-// the toolkit's cursor does: visible for half the application's cursor flash time, hidden for the
-// other half, visible again at once after a key or a click; a flash time of 0 keeps it on.
+// line edit has painted itself (without a cursor of its own: the night style's cursor width is 0).
+// It blinks as the toolkit's cursor does: visible for half the application's cursor flash time,
+// hidden for the other half, visible again at once after a key or a click; a flash time of 0 keeps
+// it on.
 class NightCursor : public QObject
 {
 public:
