@@ -4,14 +4,19 @@
 
 namespace velmora {
 
-QRect dock_geometry(const WorkArea &work_area, const DockConstants &dock)
+QRect dock_geometry(const QRect &work_area, const DockConstants &dock)
 {
-    int x = work_area.left + dock.margin_left + dock.slot_index * (dock.width + dock.slot_gap);
+    // The edges past the area's last column and row.
+    const int left = work_area.left();
+    const int right = left + work_area.width();
+    const int top = work_area.top();
+    const int bottom = top + work_area.height();
+    int x = left + dock.margin_left + dock.slot_index * (dock.width + dock.slot_gap);
     // Held inside the work area: a slot past its right edge stands at that edge instead. A failed
     // query (no width) holds nothing.
-    if (work_area.right > work_area.left)
-        x = std::max(work_area.left, std::min(x, work_area.right - dock.width));
-    const int y = std::max(work_area.top, work_area.bottom - dock.height - dock.margin_bottom);
+    if (right > left)
+        x = std::max(left, std::min(x, right - dock.width));
+    const int y = std::max(top, bottom - dock.height - dock.margin_bottom);
     return QRect(x, y, dock.width, dock.height);
 }
 

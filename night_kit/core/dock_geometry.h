@@ -10,15 +10,6 @@
 
 namespace velmora {
 
-// A screen's work area by its edges, as the window manager reports it.
-struct WorkArea
-{
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
-
 // A program's dock bar: its size (width, height), its margins from the work area's bottom-left
 // corner (margin_left, margin_bottom) and its slot (slot_index, with slot_gap between slots). Bars
 // of different slots stand side by side without overlapping.
@@ -32,10 +23,10 @@ struct DockConstants
     int slot_gap = 10;
 };
 
-// The bar's rectangle for the work area (left, top, right, bottom): its slot from the left and
-// bottom edges, held inside the area (a slot that would reach past the right edge stands at it;
-// never above the top nor left of the left edge). An area without width holds nothing across.
-QRect dock_geometry(const WorkArea &work_area, const DockConstants &dock);
+// The bar's rectangle for the work area: its slot from the left and bottom edges, held inside the
+// area (a slot that would reach past the right edge stands at it; never above the top nor left of
+// the left edge). An area without width holds nothing across.
+QRect dock_geometry(const QRect &work_area, const DockConstants &dock);
 
 // The screen that holds a window, from the screens' rectangles (the primary screen first) and the
 // window's rectangle: the screen with the window's centre in it, else the one the window overlaps

@@ -9,7 +9,6 @@
 #include <vector>
 
 using velmora::DockConstants;
-using velmora::WorkArea;
 namespace night = velmora;
 
 TEST(DockGeometry, SlotsAndWorkAreas)
@@ -17,7 +16,7 @@ TEST(DockGeometry, SlotsAndWorkAreas)
     struct Case
     {
         const char *what;
-        WorkArea area;
+        QRect area; // the work area
         DockConstants dock;
         QRect expected;
     };
@@ -30,12 +29,12 @@ TEST(DockGeometry, SlotsAndWorkAreas)
         { "trailstop, bottom task bar", { 0, 0, 1920, 1040 }, trail, { 822, 1000, 260, 34 } },
         { "exposcope, bottom task bar", { 0, 0, 1920, 1040 }, expo, { 282, 1000, 260, 34 } },
         // A task bar on the left moves each bar right by its width.
-        { "skyclock, left task bar", { 60, 0, 1920, 1080 }, sky, { 608, 1040, 260, 34 } },
-        { "trailstop, left task bar", { 60, 0, 1920, 1080 }, trail, { 882, 1040, 260, 34 } },
-        { "exposcope, left task bar", { 60, 0, 1920, 1080 }, expo, { 342, 1040, 260, 34 } },
+        { "skyclock, left task bar", { 60, 0, 1860, 1080 }, sky, { 608, 1040, 260, 34 } },
+        { "trailstop, left task bar", { 60, 0, 1860, 1080 }, trail, { 882, 1040, 260, 34 } },
+        { "exposcope, left task bar", { 60, 0, 1860, 1080 }, expo, { 342, 1040, 260, 34 } },
         // A task bar at the top: a bar never rises above the area's top.
         { "area lower than a bar, under a top task bar",
-          { 0, 40, 800, 70 },
+          { 0, 40, 800, 30 },
           sky,
           { 540, 40, 260, 34 } },
         // A failed work-area query leaves all zero: the bar goes to y = 0, x = margin + slot.
@@ -45,10 +44,10 @@ TEST(DockGeometry, SlotsAndWorkAreas)
         { "800 wide, skyclock", { 0, 0, 800, 600 }, sky, { 540, 560, 260, 34 } },
         { "800 wide, exposcope fits", { 0, 0, 800, 600 }, expo, { 282, 560, 260, 34 } },
         { "narrow display", { 0, 0, 640, 480 }, trail, { 380, 440, 260, 34 } },
-        { "second screen, narrow", { 1920, 0, 2720, 600 }, trail, { 2460, 560, 260, 34 } },
-        { "area narrower than a bar", { 100, 0, 300, 600 }, sky, { 100, 560, 260, 34 } },
+        { "second screen, narrow", { 1920, 0, 800, 600 }, trail, { 2460, 560, 260, 34 } },
+        { "area narrower than a bar", { 100, 0, 200, 600 }, sky, { 100, 560, 260, 34 } },
         { "slot 0", { 0, 0, 800, 600 }, DockConstants {}, { 12, 560, 260, 34 } },
-        { "negative origin", { -1280, 0, 0, 1024 }, expo, { -998, 984, 260, 34 } },
+        { "negative origin", { -1280, 0, 1280, 1024 }, expo, { -998, 984, 260, 34 } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -58,7 +57,7 @@ TEST(DockGeometry, SlotsAndWorkAreas)
 
 TEST(DockGeometry, BarsOfTheThreeProgramsDoNotOverlap)
 {
-    const WorkArea area { 0, 0, 1920, 1040 };
+    const QRect area(0, 0, 1920, 1040);
     const QRect sky = night::dock_geometry(area, velmora::sky::DOCK.geometry);
     const QRect trail = night::dock_geometry(area, velmora::trailstop::DOCK.geometry);
     const QRect expo = night::dock_geometry(area, velmora::exposcope::DOCK.geometry);

@@ -4,6 +4,7 @@
 #include "skyclock/skyclock_look.h"
 #include "trailstop/trailstop_look.h"
 #include "ui/dock.h"
+#include "ui/screens.h"
 #include "widget_fixture.h"
 
 #include <QAccessible>
@@ -119,8 +120,7 @@ void TestDock::docking_places_the_bar()
             = { velmora::sky::DOCK, velmora::trailstop::DOCK, velmora::exposcope::DOCK };
     Program p(values[program]);
 
-    const velmora::winmgr::WorkArea area = _work_area(p.main);
-    QCOMPARE(QRect(area.left, area.top, area.right, area.bottom), QRect(0, 0, 800, 600));
+    QCOMPARE(dock_work_area(p.main), QRect(0, 0, 800, 600));
 
     QWidget *bar = p.dock(QStringLiteral("UTC / GPS / Weather"));
     QVERIFY(bar);

@@ -5,7 +5,7 @@
 #include "night_access.h"
 #include "observable_text.h"
 #include "palette.h"
-#include "window_place.h"
+#include "screens.h"
 
 #include <QAccessible>
 #include <QApplication>

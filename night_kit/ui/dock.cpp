@@ -7,6 +7,7 @@
 #include "night_startup.h"
 #include "palette.h"
 #include "press_label.h"
+#include "screens.h"
 #include "window_fade.h"
 #include "window_place.h"
 
@@ -14,13 +15,11 @@
 #include <QEvent>
 #include <QFont>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -29,30 +28,6 @@
 namespace velmora::night {
 
 namespace {
-
-// The screen that holds `win`'s window, found by its place (also while it is hidden, as during a
-// restore): the dock bar's work area and the restore shield come from the same screen. Without a
-// window, the primary screen.
-QScreen *screen_of(const QWidget *win)
-{
-    QScreen *primary = QGuiApplication::primaryScreen();
-    if (!win || !primary)
-        return primary;
-    std::vector<QScreen *> order { primary };
-    for (QScreen *screen : QGuiApplication::screens()) {
-        if (screen != primary)
-            order.push_back(screen);
-    }
-    std::vector<QRect> rects;
-    for (QScreen *screen : order)
-        rects.push_back(screen->geometry());
-    const QRect held = screen_holding(rects, win->window()->frameGeometry());
-    for (QScreen *screen : order) {
-        if (screen->geometry() == held)
-            return screen;
-    }
-    return primary;
-}
 
 QString colours(const char *background, const char *text = nullptr)
 {
@@ -251,72 +226,14 @@ QWidget *make_bar(QWidget *main, const DockOptions &options, const QString &titl
 
 } // namespace
 
-namespace {
-
-// user32 answers in the screen's own pixels; Qt places windows in device-independent ones, which
-// differ where the desktop is scaled (at 200 % one is two across). Screens keep their origin.
-QRect from_native(const QRect &native, const QWidget *win)
-{
-    QScreen *screen = screen_of(win);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const qreal scale = screen ? screen->devicePixelRatio() : 1.0;
-    if (scale == 1.0)
-        return native;
-    const QPoint origin = screen->geometry().topLeft();
-    const QPoint top_left = origin + (native.topLeft() - origin) / scale;
-    const QPoint bottom_right
-            = origin
-              + (native.topLeft() + QPoint(native.width(), native.height()) - origin) / scale;
-    return QRect(top_left, bottom_right - QPoint(1, 1));
-}
-
-} // namespace
-
-winmgr::WorkArea _work_area(const QWidget *win)
-{
-    if (winmgr::is_windows()) {
-        if (const auto area = winmgr::work_area()) {
-            const QRect r = from_native(
-                    QRect(QPoint(area->left, area->top), QPoint(area->right - 1, area->bottom - 1)),
-                    win);
-            return { r.left(), r.top(), r.left() + r.width(), r.top() + r.height() };
-        }
-    }
-    QScreen *screen = screen_of(win);
-    if (!screen)
-        return {};
-    const QRect r = screen->availableGeometry();
-    return { r.left(), r.top(), r.left() + r.width(), r.top() + r.height() };
-}
-
-winmgr::VirtualScreen _virtual_screen_rect(const QWidget *win)
-{
-    if (winmgr::is_windows()) {
-        if (const auto v = winmgr::virtual_screen()) {
-            const QRect r = from_native(QRect(v->left, v->top, v->width, v->height), win);
-            return { r.left(), r.top(), r.width(), r.height() };
-        }
-    }
-    // Elsewhere the whole of the screen that holds the window, not the desktop that spans every
-    // screen.
-    QScreen *screen = screen_of(win);
-    if (!screen)
-        return {};
-    const QRect r = screen->geometry();
-    return { r.left(), r.top(), r.width(), r.height() };
-}
-
 QRect _dock_geometry(const QWidget *win, const DockConstants &dock)
 {
-    const winmgr::WorkArea area = _work_area(win);
-    return dock_geometry(WorkArea { area.left, area.top, area.right, area.bottom }, dock);
+    return dock_geometry(dock_work_area(win), dock);
 }
 
 QWidget *make_restore_shield(QWidget *parent)
 {
-    const winmgr::VirtualScreen v = _virtual_screen_rect(parent);
-    QWidget *shield = make_black_window(parent, QRect(v.left, v.top, v.width, v.height));
+    QWidget *shield = make_black_window(parent, shield_area(parent));
     shield->setObjectName(RESTORE_SHIELD_NAME);
     shield->show();
     shield->raise();

@@ -8,7 +8,6 @@
 #include "core/dock_geometry.h"
 #include "dock_icons.h"
 #include "window_fade.h"
-#include "winmgr/win_manager.h"
 
 #include <QPointer>
 #include <QRect>
@@ -35,18 +34,10 @@ struct DockOptions
 QWidget *minimize_to_dock(QWidget *main, QPointer<QWidget> &dock_bar, const DockOptions &options,
                           const QString &title);
 
-// The work area (left, top, right, bottom) of the screen that holds `win`: from the window
-// manager on Windows, from Qt's available geometry elsewhere.
-winmgr::WorkArea _work_area(const QWidget *win);
-
-// The rectangle (left, top, width, height) the restore shield covers: on Windows the one that
-// holds every display, elsewhere the whole screen that holds `win`.
-winmgr::VirtualScreen _virtual_screen_rect(const QWidget *win);
-
 // The dock bar's rectangle for `win` and a program's dock constants.
 QRect _dock_geometry(const QWidget *win, const DockConstants &dock);
 
-// The restore shield: black, borderless, always on top, over _virtual_screen_rect, child of
+// The restore shield: black, borderless, always on top, over shield_area (screens.h), child of
 // `parent`, shown and raised at opacity 1.0.
 QWidget *make_restore_shield(QWidget *parent);
 

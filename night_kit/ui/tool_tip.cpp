@@ -1,7 +1,7 @@
 #include "tool_tip.h"
 
 #include "core/geometry.h"
-#include "window_place.h"
+#include "screens.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

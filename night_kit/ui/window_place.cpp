@@ -3,7 +3,6 @@
 #include "content_scroll.h"
 #include "core/geometry.h"
 
-#include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
 #include <QWidget>
@@ -51,24 +50,12 @@ void process_pending_layout(QWidget *widget)
 
 namespace {
 
-QScreen *screen_or_primary(const QWidget *win)
-{
-    QScreen *screen = win->screen();
-    return screen ? screen : QGuiApplication::primaryScreen();
-}
-
 bool is_fixed(const QWidget *win)
 {
     return win->minimumSize() == win->maximumSize();
 }
 
 } // namespace
-
-QRect work_area_of(const QWidget *win)
-{
-    QScreen *screen = screen_or_primary(win);
-    return screen ? screen->availableGeometry() : QRect();
-}
 
 void place_in_work_area(QWidget *win, QRect wanted, bool fixed)
 {
@@ -93,7 +80,7 @@ void place_in_work_area(QWidget *win, QRect wanted, bool fixed)
 void center_in_work_area(QWidget *win, QSize size, bool fixed)
 {
     process_pending_layout(win);
-    QScreen *screen = screen_or_primary(win);
+    QScreen *screen = screen_of(win);
     const QRect on = screen ? screen->geometry() : QRect();
     place_in_work_area(win, centered_on_screen(on.size(), size).translated(on.topLeft()), fixed);
 }
@@ -131,14 +118,6 @@ void keep_in_work_area(QWidget *win)
     if (scroll)
         scroll->set_scrolling(false, false);
     place_in_work_area(win, wanted, fixed);
-}
-
-QSize screen_size_of(const QWidget *window)
-{
-    QScreen *screen = window->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize(0, 0);
 }
 
 void center_on_screen(QWidget *win, int w, int h)

@@ -5,6 +5,8 @@
 // changes; where it is taller (or wider) than the area, it takes the area's height (or width) and
 // its night frame's content scrolls (ContentScroll).
 
+#include "screens.h"
+
 #include <QRect>
 #include <QSize>
 
@@ -15,9 +17,6 @@ namespace velmora::night {
 // Lays out what was added to `widget` so that its size hint is current; in a shown widget the
 // children added since are shown first, as they would be had they been there when it was shown.
 void process_pending_layout(QWidget *widget);
-QSize screen_size_of(const QWidget *window); // the screen that holds it
-// The work area of the screen that holds `win` (empty without a screen).
-QRect work_area_of(const QWidget *win);
 // Puts `win` at `wanted` (screen coordinates) held inside its screen's work area by
 // fit_in_work_area, turning scrolling on where it had to be made smaller than `wanted`. With
 // `fixed` the window is fixed at the size it gets; otherwise a minimum size larger than that is
