@@ -2,7 +2,6 @@
 
 #include "clock_picture.h"
 #include "condition_tips.h"
-#include "core/geometry.h"
 #include "core/resource_path.h"
 #include "hemisphere_entry.h"
 #include "skyclock_look.h"
@@ -30,7 +29,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <ctime>
 
 namespace night = velmora::night;
@@ -107,16 +105,26 @@ QString locale_date_text(const QDateTime &local)
     return QString::fromLocal8Bit(buffer, static_cast<int>(n));
 }
 
+// The system's monotonic clock, in milliseconds since this call.
+std::function<qint64()> system_monotonic_ms()
+{
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    return [clock] { return clock->elapsed(); };
+}
+
+QDateTime system_now()
+{
+    return QDateTime::currentDateTime();
+}
+
 // The environment with the system's clocks where it gives none.
 SkyclockEnvironment with_clocks(SkyclockEnvironment env)
 {
     if (!env.now)
-        env.now = [] { return QDateTime::currentDateTime(); };
-    if (!env.monotonic_ms) {
-        auto clock = std::make_shared<QElapsedTimer>();
-        clock->start();
-        env.monotonic_ms = [clock] { return clock->elapsed(); };
-    }
+        env.now = system_now;
+    if (!env.monotonic_ms)
+        env.monotonic_ms = system_monotonic_ms();
     return env;
 }
 
@@ -137,54 +145,52 @@ SkyclockEnvironment SkyclockEnvironment::from_system()
     env.services = sky::load_service_hosts(
             velmora::resource_path(env.base_dir, { "_internal", "services.json" }).toStdString());
     env.locale_name = QLocale::system().name();
-    env.now = [] { return QDateTime::currentDateTime(); };
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    env.monotonic_ms = [clock] { return clock->elapsed(); };
+    env.now = system_now;
+    env.monotonic_ms = system_monotonic_ms();
     return env;
 }
 
 UTCApp::UTCApp(QWidget *root_window, SkyclockEnvironment environment)
     : QObject(root_window)
-    , root(root_window)
-    , env(with_clocks(std::move(environment)))
-    , _lookup(env.services, env.now)
+    , _root(root_window)
+    , _env(with_clocks(std::move(environment)))
+    , _lookup(_env.services, _env.now)
 {
-    units_mode.set(_default_units());
+    _units_mode.set(_default_units());
 
-    root->setAutoFillBackground(true);
-    root->resize(600, 800);
-    root->setMinimumSize(400, 500);
-    root->setMaximumSize(QWIDGETSIZE_MAX, MAX_HEIGHT);
-    root->setWindowTitle(QString::fromLatin1(WINDOW_TITLE));
-    night::apply_window_icon(root,
-                             velmora::resource_path(env.base_dir, { "_internal", "utc_time.ico" }));
-    if (!root->windowFlags().testFlag(Qt::FramelessWindowHint))
-        night::restyle_native_frame(root);
-    frame = night::make_night_frame(root, sky::FRAME,
-                                    [this] { minimize_to_dock(QString::fromLatin1(DOCK_TITLE)); });
+    _root->setAutoFillBackground(true);
+    _root->resize(600, 800);
+    _root->setMinimumSize(400, 500);
+    _root->setMaximumSize(QWIDGETSIZE_MAX, MAX_HEIGHT);
+    _root->setWindowTitle(QString::fromLatin1(WINDOW_TITLE));
+    night::apply_window_icon(
+            _root, velmora::resource_path(_env.base_dir, { "_internal", "utc_time.ico" }));
+    if (!_root->windowFlags().testFlag(Qt::FramelessWindowHint))
+        night::restyle_native_frame(_root);
+    _controls.frame = night::make_night_frame(
+            _root, sky::FRAME, [this] { minimize_to_dock(QString::fromLatin1(DOCK_TITLE)); });
 
-    font_time = sky::clock_font(env.base_dir);
-    clock_picture = std::make_unique<sky::ClockPicture>(font_time);
-    img_w = clock_picture->width();
-    img_h = clock_picture->height();
-    _build_content(frame.content);
+    _font_time = sky::clock_font(_env.base_dir);
+    _clock_picture = std::make_unique<sky::ClockPicture>(_font_time);
+    _img_w = _clock_picture->width();
+    _img_h = _clock_picture->height();
+    _build_content(_controls.frame.content);
 
     for (QLineEdit *field :
-         { lat_deg, lat_min, lat_sec, lat_dir_entry, lon_deg, lon_min, lon_sec, lon_dir_entry })
+         { _controls.lat_deg, _controls.lat_min, _controls.lat_sec, _controls.lat_dir_entry,
+           _controls.lon_deg, _controls.lon_min, _controls.lon_sec, _controls.lon_dir_entry })
         connect(field, &QLineEdit::returnPressed, this, &UTCApp::update_astro_data);
     // The six buttons follow the eight fields in the Tab order, in reading order.
-    QWidget *before = lon_dir_entry;
-    for (QWidget *button :
-         { start_button, pause_button, reset_button, fetch_button, save_button, units_btn }) {
+    QWidget *before = _controls.lon_dir_entry;
+    for (QWidget *button : { _controls.start_button, _controls.pause_button, _controls.reset_button,
+                             _controls.fetch_button, _controls.save_button, _controls.units_btn }) {
         QWidget::setTabOrder(before, button);
         before = button;
     }
 
-    clock_job = new QTimer(this);
-    clock_job->setSingleShot(true);
-    connect(clock_job, &QTimer::timeout, this, &UTCApp::update_time_images);
-    timer_job = nullptr;
+    _clock_job = new QTimer(this);
+    _clock_job->setSingleShot(true);
+    connect(_clock_job, &QTimer::timeout, this, &UTCApp::_update_time_images);
 
     connect(&_lookup, &sky::SiteLookup::sun_and_moon_found, this, &UTCApp::_show_sun_and_moon);
     connect(&_lookup, &sky::SiteLookup::weather_found, this, &UTCApp::_show_weather);
@@ -196,9 +202,9 @@ UTCApp::UTCApp(QWidget *root_window, SkyclockEnvironment environment)
 
 void UTCApp::start()
 {
-    if (load_saved_location(true))
+    if (_load_saved_location(true))
         QTimer::singleShot(LOOKUP_DELAY_MS, this, &UTCApp::update_astro_data);
-    update_time_images();
+    _update_time_images();
 }
 
 UTCApp::~UTCApp() = default;
@@ -214,17 +220,17 @@ void UTCApp::_build_content(QWidget *content)
     place(column, make_label(main_box, QStringLiteral("Local Time"), 12, true), 8, 0);
     // Fixed to the picture size, so a new picture each second repaints the label alone instead of
     // laying out the whole window again.
-    local_time_label = new QLabel(main_box);
-    local_time_label->setFixedSize(img_w, img_h);
-    local_time_label->setAccessibleName(QStringLiteral("Local Time"));
-    place(column, local_time_label, 3, 0);
-    gmt_label = make_label(main_box, QString(), 10, false);
-    place(column, gmt_label, 1, 6);
+    _controls.local_time_label = new QLabel(main_box);
+    _controls.local_time_label->setFixedSize(_img_w, _img_h);
+    _controls.local_time_label->setAccessibleName(QStringLiteral("Local Time"));
+    place(column, _controls.local_time_label, 3, 0);
+    _controls.gmt_label = make_label(main_box, QString(), 10, false);
+    place(column, _controls.gmt_label, 1, 6);
     place(column, make_label(main_box, QStringLiteral("UTC"), 12, true), 4, 0);
-    utc_time_label = new QLabel(main_box);
-    utc_time_label->setFixedSize(img_w, img_h);
-    utc_time_label->setAccessibleName(QStringLiteral("UTC"));
-    place(column, utc_time_label, 3, 0);
+    _controls.utc_time_label = new QLabel(main_box);
+    _controls.utc_time_label->setFixedSize(_img_w, _img_h);
+    _controls.utc_time_label->setAccessibleName(QStringLiteral("UTC"));
+    place(column, _controls.utc_time_label, 3, 0);
 
     // The inner boxes stretch across, 10 pixels in from each side.
     const auto across = [&](QWidget *box, int above, int below) {
@@ -243,9 +249,9 @@ QWidget *UTCApp::_build_timer_box(QWidget *parent)
 {
     QWidget *box = inner_box(parent, QStringLiteral("Timer"));
     auto *column = box_column(box, 0, 0, 0, 0);
-    timer_label = make_label(box, QStringLiteral("00:00:00"), 20, true);
-    timer_label->setAccessibleName(QStringLiteral("Stopwatch: 00:00:00"));
-    place(column, timer_label, 6, 4);
+    _controls.timer_label = make_label(box, QStringLiteral("00:00:00"), 20, true);
+    _controls.timer_label->setAccessibleName(QStringLiteral("Stopwatch: 00:00:00"));
+    place(column, _controls.timer_label, 6, 4);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
@@ -256,9 +262,9 @@ QWidget *UTCApp::_build_timer_box(QWidget *parent)
         row->addSpacing(8);
         return button;
     };
-    start_button = add_button(QStringLiteral("Start"), &UTCApp::start_timer);
-    pause_button = add_button(QStringLiteral("Pause"), &UTCApp::pause_timer);
-    reset_button = add_button(QStringLiteral("Reset"), &UTCApp::reset_timer);
+    _controls.start_button = add_button(QStringLiteral("Start"), &UTCApp::start_timer);
+    _controls.pause_button = add_button(QStringLiteral("Pause"), &UTCApp::pause_timer);
+    _controls.reset_button = add_button(QStringLiteral("Reset"), &UTCApp::reset_timer);
     row->addStretch(1);
     place(column, row, 4, 8);
     return box;
@@ -304,9 +310,11 @@ QWidget *UTCApp::_build_coordinates_box(QWidget *parent)
                   place(column, row, 2, 6);
               };
     field_row(QStringLiteral("Latitude (D\u00b0 M' S\" N/S):"), QStringLiteral("Latitude"),
-              &lat_deg, &lat_min, &lat_sec, &lat_dir_entry, QStringLiteral("NS"));
+              &_controls.lat_deg, &_controls.lat_min, &_controls.lat_sec, &_controls.lat_dir_entry,
+              QStringLiteral("NS"));
     field_row(QStringLiteral("Longitude (D\u00b0 M' S\" E/W):"), QStringLiteral("Longitude"),
-              &lon_deg, &lon_min, &lon_sec, &lon_dir_entry, QStringLiteral("EW"));
+              &_controls.lon_deg, &_controls.lon_min, &_controls.lon_sec, &_controls.lon_dir_entry,
+              QStringLiteral("EW"));
 
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
@@ -314,21 +322,21 @@ QWidget *UTCApp::_build_coordinates_box(QWidget *parent)
     const auto add_button = [&](const QString &text, void (UTCApp::*action)()) {
         return add_night_button(box, row, text, [this, action] { (this->*action)(); });
     };
-    fetch_button = add_button(QStringLiteral("Fetch Location"), &UTCApp::fetch_location);
+    _controls.fetch_button = add_button(QStringLiteral("Fetch Location"), &UTCApp::fetch_location);
     row->addSpacing(8);
-    save_button = add_button(QStringLiteral("Save Location"), &UTCApp::save_location);
+    _controls.save_button = add_button(QStringLiteral("Save Location"), &UTCApp::save_location);
     row->addSpacing(8);
-    units_btn = add_button(_units_button_text(), &UTCApp::toggle_units);
+    _controls.units_btn = add_button(_units_button_text(), &UTCApp::toggle_units);
     // Heard by its text, which names the units shown.
     row->addStretch(1);
     place(column, row, 4, 6);
 
-    status_label = make_label(box, QString(), 10, false);
+    _controls.status_label = make_label(box, QString(), 10, false);
     // Across the box, wrapping a long message (one that names a file) instead of widening the
     // window.
-    status_label->setWordWrap(true);
+    _controls.status_label->setWordWrap(true);
     // The status line and the condition labels carry no fixed names: each is heard by its text.
-    place(column, status_label, 2, 2, Qt::Alignment());
+    place(column, _controls.status_label, 2, 2, Qt::Alignment());
     return box;
 }
 
@@ -336,19 +344,21 @@ QWidget *UTCApp::_build_conditions_box(QWidget *parent)
 {
     QWidget *box = inner_box(parent, QStringLiteral("Astronomy Data & Weather"));
     auto *column = box_column(box, 0, 0, 0, 0);
-    astro_date_label = make_label(box, QStringLiteral("Date: N/A"), 10, true);
-    place(column, astro_date_label, 4, 2);
-    for (QLabel **slot : { &sunrise_label, &sunset_label, &moonrise_label, &moonset_label,
-                           &moon_phase_label, &moon_percent_label, &weather_label, &dewpoint_label,
-                           &cloudcover_label, &magnetic_label, &elevation_label }) {
+    _controls.astro_date_label = make_label(box, QStringLiteral("Date: N/A"), 10, true);
+    place(column, _controls.astro_date_label, 4, 2);
+    for (QLabel **slot :
+         { &_controls.sunrise_label, &_controls.sunset_label, &_controls.moonrise_label,
+           &_controls.moonset_label, &_controls.moon_phase_label, &_controls.moon_percent_label,
+           &_controls.weather_label, &_controls.dewpoint_label, &_controls.cloudcover_label,
+           &_controls.magnetic_label, &_controls.elevation_label }) {
         *slot = make_label(box, QString(), 10, false);
         place(column, *slot, 2, 2);
     }
-    seeing_label = make_label(box, QStringLiteral("Seeing: N/A"), 10, false);
-    place(column, seeing_label, 2, 4);
-    sunset_tip = new night::ToolTip(sunset_label, QString(), sky::TOOL_TIP);
-    dewpoint_tip = new night::ToolTip(dewpoint_label, QString(), sky::TOOL_TIP);
-    magnetic_tip = new night::ToolTip(magnetic_label, QString(), sky::TOOL_TIP);
+    _controls.seeing_label = make_label(box, QStringLiteral("Seeing: N/A"), 10, false);
+    place(column, _controls.seeing_label, 2, 4);
+    _controls.sunset_tip = new night::ToolTip(_controls.sunset_label, QString(), sky::TOOL_TIP);
+    _controls.dewpoint_tip = new night::ToolTip(_controls.dewpoint_label, QString(), sky::TOOL_TIP);
+    _controls.magnetic_tip = new night::ToolTip(_controls.magnetic_label, QString(), sky::TOOL_TIP);
     _show_pending_conditions();
     return box;
 }
@@ -357,18 +367,18 @@ void UTCApp::_show_pending_conditions()
 {
     // The texts of a site not looked up yet; each answer replaces its own as it lands.
     const std::pair<QLabel *, const char *> pending[] = {
-        { sunrise_label, "Sunrise: N/A" },
-        { sunset_label, "Sunset: N/A" },
-        { moonrise_label, "Moonrise: N/A" },
-        { moonset_label, "Moonset: N/A" },
-        { moon_phase_label, "Moon Phase: N/A" },
-        { moon_percent_label, "Illumination: N/A%" },
-        { magnetic_label, "Magnetic Declination: N/A" },
+        { _controls.sunrise_label, "Sunrise: N/A" },
+        { _controls.sunset_label, "Sunset: N/A" },
+        { _controls.moonrise_label, "Moonrise: N/A" },
+        { _controls.moonset_label, "Moonset: N/A" },
+        { _controls.moon_phase_label, "Moon Phase: N/A" },
+        { _controls.moon_percent_label, "Illumination: N/A%" },
+        { _controls.magnetic_label, "Magnetic Declination: N/A" },
     };
     for (const auto &[label, text] : pending)
         label->setText(QString::fromLatin1(text));
-    sunset_tip->set_text(QString());
-    magnetic_tip->set_text(QString());
+    _controls.sunset_tip->set_text(QString());
+    _controls.magnetic_tip->set_text(QString());
     // Weather, dew point, cloud cover and elevation from the emptied cache, their tip with them.
     _units_cache = {};
     _apply_units_from_cache();
@@ -378,34 +388,34 @@ void UTCApp::_show_pending_conditions()
 
 QImage UTCApp::create_time_image(const QString &time_str) const
 {
-    return clock_picture->render(time_str);
+    return _clock_picture->render(time_str);
 }
 
-void UTCApp::update_time_images()
+void UTCApp::_update_time_images()
 {
-    const QDateTime local = env.now();
+    const QDateTime local = _env.now();
     const QDateTime utc = local.toUTC();
     const QString local_text = local.time().toString(QStringLiteral("HH:mm:ss"));
     const QString utc_text = utc.time().toString(QStringLiteral("HH:mm:ss"));
-    local_time_label->setPixmap(QPixmap::fromImage(create_time_image(local_text)));
-    utc_time_label->setPixmap(QPixmap::fromImage(create_time_image(utc_text)));
+    _controls.local_time_label->setPixmap(QPixmap::fromImage(create_time_image(local_text)));
+    _controls.utc_time_label->setPixmap(QPixmap::fromImage(create_time_image(utc_text)));
     _show_clock_names(local_text, utc_text);
-    gmt_label->setText(sky::gmt_offset_text(local.offsetFromUtc()));
-    astro_date_label->setText(QStringLiteral("Date: ") + locale_date_text(local));
+    _controls.gmt_label->setText(sky::gmt_offset_text(local.offsetFromUtc()));
+    _controls.astro_date_label->setText(QStringLiteral("Date: ") + locale_date_text(local));
     // A new hour of the local clock (a new date at midnight, a new offset on a change day): the
     // conditions of the last site checked are looked up again, the status line left alone.
     const QString hour = hour_of(local);
     if (!_hour_seen.isEmpty() && hour != _hour_seen && _last_site)
         _look_up(*_last_site);
     _hour_seen = hour;
-    clock_job->start(CLOCK_REFRESH_MS);
+    _clock_job->start(CLOCK_REFRESH_MS);
 }
 
 void UTCApp::_show_clock_names(const QString &local_text, const QString &utc_text)
 {
     // Assistive tools hear the time each picture shows.
-    local_time_label->setAccessibleName(QStringLiteral("Local Time ") + local_text);
-    utc_time_label->setAccessibleName(QStringLiteral("UTC ") + utc_text);
+    _controls.local_time_label->setAccessibleName(QStringLiteral("Local Time ") + local_text);
+    _controls.utc_time_label->setAccessibleName(QStringLiteral("UTC ") + utc_text);
 }
 
 // ---- Stopwatch ---------------------------------------------------------------------------------
@@ -413,7 +423,7 @@ void UTCApp::_show_clock_names(const QString &local_text, const QString &utc_tex
 void UTCApp::start_timer()
 {
     // The count goes on from where it stood: 00:00:00 at the first Start, no second added.
-    if (_stopwatch.start(env.monotonic_ms()))
+    if (_stopwatch.start(_env.monotonic_ms()))
         _run_timer();
 }
 
@@ -421,27 +431,28 @@ void UTCApp::_run_timer()
 {
     if (!_stopwatch.running())
         return;
-    const qint64 total_ms = _stopwatch.elapsed_ms(env.monotonic_ms());
-    elapsed_seconds = total_ms / 1000;
+    const qint64 total_ms = _stopwatch.elapsed_ms(_env.monotonic_ms());
+    _elapsed_seconds = total_ms / 1000;
     _show_stopwatch();
-    if (!timer_job) {
-        timer_job = new QTimer(this);
-        timer_job->setSingleShot(true);
-        timer_job->setTimerType(Qt::PreciseTimer);
-        connect(timer_job, &QTimer::timeout, this, &UTCApp::_run_timer);
+    if (!_timer_job) {
+        _timer_job = new QTimer(this);
+        _timer_job->setObjectName(QStringLiteral("stopwatch_tick"));
+        _timer_job->setSingleShot(true);
+        _timer_job->setTimerType(Qt::PreciseTimer);
+        connect(_timer_job, &QTimer::timeout, this, &UTCApp::_run_timer);
     }
     // The next tick at the next whole second of the count.
-    timer_job->start(static_cast<int>(sky::ms_to_next_second(total_ms)));
+    _timer_job->start(static_cast<int>(sky::ms_to_next_second(total_ms)));
 }
 
 void UTCApp::pause_timer()
 {
     // The part of a second already run is kept for the next Start.
-    if (!_stopwatch.pause(env.monotonic_ms()))
+    if (!_stopwatch.pause(_env.monotonic_ms()))
         return;
-    if (timer_job) {
-        delete timer_job;
-        timer_job = nullptr;
+    if (_timer_job) {
+        delete _timer_job;
+        _timer_job = nullptr;
     }
 }
 
@@ -449,32 +460,35 @@ void UTCApp::reset_timer()
 {
     pause_timer();
     _stopwatch.reset();
-    elapsed_seconds = 0;
+    _elapsed_seconds = 0;
     _show_stopwatch();
 }
 
 void UTCApp::_show_stopwatch()
 {
-    const QString text = sky::stopwatch_text(elapsed_seconds);
-    timer_label->setText(text);
-    timer_label->setAccessibleName(QStringLiteral("Stopwatch: ") + text);
+    const QString text = sky::stopwatch_text(_elapsed_seconds);
+    _controls.timer_label->setText(text);
+    _controls.timer_label->setAccessibleName(QStringLiteral("Stopwatch: ") + text);
 }
 
 // ---- Site --------------------------------------------------------------------------------------
 
-sky::CoordinateFields UTCApp::coordinate_fields() const
+sky::CoordinateFields UTCApp::_coordinate_fields() const
 {
-    return { lat_deg->text(), lat_min->text(), lat_sec->text(), lat_dir_entry->text(),
-             lon_deg->text(), lon_min->text(), lon_sec->text(), lon_dir_entry->text() };
+    return { _controls.lat_deg->text(), _controls.lat_min->text(),
+             _controls.lat_sec->text(), _controls.lat_dir_entry->text(),
+             _controls.lon_deg->text(), _controls.lon_min->text(),
+             _controls.lon_sec->text(), _controls.lon_dir_entry->text() };
 }
 
-void UTCApp::fill_fields(const sky::Site &site)
+void UTCApp::_fill_fields(const sky::Site &site)
 {
     const sky::CoordinateFields f = sky::fields_from_site(site);
     const std::pair<QLineEdit *, QString> order[] = {
-        { lat_deg, f.lat_deg },       { lat_min, f.lat_min },       { lat_sec, f.lat_sec },
-        { lat_dir_entry, f.lat_dir }, { lon_deg, f.lon_deg },       { lon_min, f.lon_min },
-        { lon_sec, f.lon_sec },       { lon_dir_entry, f.lon_dir },
+        { _controls.lat_deg, f.lat_deg }, { _controls.lat_min, f.lat_min },
+        { _controls.lat_sec, f.lat_sec }, { _controls.lat_dir_entry, f.lat_dir },
+        { _controls.lon_deg, f.lon_deg }, { _controls.lon_min, f.lon_min },
+        { _controls.lon_sec, f.lon_sec }, { _controls.lon_dir_entry, f.lon_dir },
     };
     for (const auto &[field, text] : order) {
         field->clear();
@@ -490,47 +504,48 @@ void UTCApp::fetch_location()
 void UTCApp::_take_position(const std::optional<sky::Site> &site)
 {
     if (site) {
-        fill_fields(*site);
+        _fill_fields(*site);
         update_astro_data();
-        status_label->setText(QString());
+        _controls.status_label->setText(QString());
     }
     emit fetch_finished();
 }
 
 void UTCApp::save_location()
 {
-    const std::optional<sky::Site> site = sky::check_coordinates(coordinate_fields());
+    const std::optional<sky::Site> site = sky::check_coordinates(_coordinate_fields());
     if (!site) {
-        status_label->setText(sky::INVALID_COORDINATES);
+        _controls.status_label->setText(sky::INVALID_COORDINATES);
         return;
     }
-    const QByteArray record = sky::location_record(*site, env.now(), units_mode.get());
+    const QByteArray record = sky::location_record(*site, _env.now(), _units_mode.get());
     QString kept_as;
     QString error;
-    if (sky::save_location_file(env.location_paths, record, &kept_as, &error)) {
-        status_label->setText(
+    if (sky::save_location_file(_env.location_paths, record, &kept_as, &error)) {
+        _controls.status_label->setText(
                 kept_as.isEmpty()
                         ? QStringLiteral("Location saved.")
                         : QStringLiteral("Location saved; the unreadable file is kept as %1.")
                                   .arg(QDir::toNativeSeparators(kept_as)));
         QTimer::singleShot(LOOKUP_DELAY_MS, this, &UTCApp::update_astro_data);
     } else {
-        status_label->setText(error.isEmpty() ? QStringLiteral("Failed to save location.") : error);
+        _controls.status_label->setText(error.isEmpty() ? QStringLiteral("Failed to save location.")
+                                                        : error);
     }
 }
 
-bool UTCApp::load_saved_location(bool show_status)
+bool UTCApp::_load_saved_location(bool show_status)
 {
-    const sky::LoadedLocation loaded = sky::load_location(env.location_paths);
+    const sky::LoadedLocation loaded = sky::load_location(_env.location_paths);
     if (loaded.units) {
-        units_mode.set(*loaded.units);
-        units_btn->setText(_units_button_text());
+        _units_mode.set(*loaded.units);
+        _controls.units_btn->setText(_units_button_text());
     }
     // A file the user edited and broke is left as it is; the status line says where it fails.
     const auto say_unreadable = [this, &loaded, show_status] {
         if (!show_status || !loaded.unreadable)
             return false;
-        status_label->setText(
+        _controls.status_label->setText(
                 QStringLiteral("Could not read the saved site in %1 (line %2); the file is kept "
                                "until you save.")
                         .arg(QDir::toNativeSeparators(loaded.unreadable->path))
@@ -541,32 +556,32 @@ bool UTCApp::load_saved_location(bool show_status)
         say_unreadable();
         return false;
     }
-    fill_fields(*loaded.site);
+    _fill_fields(*loaded.site);
     if (!say_unreadable() && show_status)
-        status_label->setText(QStringLiteral("Loaded saved location."));
+        _controls.status_label->setText(QStringLiteral("Loaded saved location."));
     return true;
 }
 
 void UTCApp::_persist_units_pref()
 {
-    sky::persist_units(env.location_paths, units_mode.get());
+    sky::persist_units(_env.location_paths, _units_mode.get());
 }
 
 // ---- Conditions --------------------------------------------------------------------------------
 
 void UTCApp::update_astro_data()
 {
-    const sky::CoordinateFields fields = coordinate_fields();
+    const sky::CoordinateFields fields = _coordinate_fields();
     std::optional<sky::Site> site = sky::check_coordinates(fields);
     if (!site) {
-        status_label->setText(sky::INVALID_COORDINATES);
+        _controls.status_label->setText(sky::INVALID_COORDINATES);
         return;
     }
     // Decimal degrees are shown as the fields show every site, D/M/S with the letter, and looked
     // up as shown: the same fields looked up again are the same site.
     if (sky::holds_decimal_degrees(fields)) {
-        fill_fields(*site);
-        site = sky::check_coordinates(coordinate_fields());
+        _fill_fields(*site);
+        site = sky::check_coordinates(_coordinate_fields());
         if (!site)
             return;
     }
@@ -588,13 +603,16 @@ void UTCApp::_show_sun_and_moon(const sky::SunAndMoon &found)
 {
     const sky::SkyLabels &texts = found.texts;
     const std::pair<QLabel *, const std::string *> out[] = {
-        { sunrise_label, &texts.sunrise },       { sunset_label, &texts.sunset },
-        { moonrise_label, &texts.moonrise },     { moonset_label, &texts.moonset },
-        { moon_phase_label, &texts.moon_phase }, { moon_percent_label, &texts.illumination },
+        { _controls.sunrise_label, &texts.sunrise },
+        { _controls.sunset_label, &texts.sunset },
+        { _controls.moonrise_label, &texts.moonrise },
+        { _controls.moonset_label, &texts.moonset },
+        { _controls.moon_phase_label, &texts.moon_phase },
+        { _controls.moon_percent_label, &texts.illumination },
     };
     for (const auto &[label, text] : out)
         label->setText(QString::fromStdString(*text));
-    sunset_tip->set_text(found.sunset_tip);
+    _controls.sunset_tip->set_text(found.sunset_tip);
 }
 
 void UTCApp::_show_weather(const sky::Weather &weather)
@@ -607,12 +625,12 @@ void UTCApp::_show_weather(const sky::Weather &weather)
 
 void UTCApp::_show_declination(const sky::Declination &declination)
 {
-    magnetic_label->setText(declination.degrees
-                                    ? QStringLiteral("Magnetic Declination: %1\u00b0")
-                                              .arg(QString::fromStdString(velmora::format_fixed(
-                                                      *declination.degrees, 2)))
-                                    : QStringLiteral("Magnetic Declination: N/A"));
-    magnetic_tip->set_text(declination.model_tip);
+    _controls.magnetic_label->setText(
+            declination.degrees ? QStringLiteral("Magnetic Declination: %1\u00b0")
+                                          .arg(QString::fromStdString(
+                                                  velmora::format_fixed(*declination.degrees, 2)))
+                                : QStringLiteral("Magnetic Declination: N/A"));
+    _controls.magnetic_tip->set_text(declination.model_tip);
 }
 
 void UTCApp::_show_elevation(const sky::Elevation &elevation)
@@ -626,28 +644,28 @@ void UTCApp::_lookup_done()
     // Every part has landed: the units go into the saved file, as after the sequential steps.
     _apply_units_from_cache();
     _persist_units_pref();
-    seeing_label->setText(QStringLiteral("Seeing: N/A"));
+    _controls.seeing_label->setText(QStringLiteral("Seeing: N/A"));
     emit lookup_finished();
 }
 
 QString UTCApp::_default_units() const
 {
-    return sky::default_units(env.locale_name);
+    return sky::default_units(_env.locale_name);
 }
 
 QString UTCApp::_units_button_text() const
 {
-    return sky::units_button_text(units_mode.get());
+    return sky::units_button_text(_units_mode.get());
 }
 
 QString UTCApp::_fmt_temp(std::optional<double> temp_c) const
 {
-    return sky::fmt_temp(temp_c, units_mode.get());
+    return sky::fmt_temp(temp_c, _units_mode.get());
 }
 
 QString UTCApp::_fmt_elev(std::optional<double> elev_m) const
 {
-    return sky::fmt_elev(elev_m, units_mode.get());
+    return sky::fmt_elev(elev_m, _units_mode.get());
 }
 
 void UTCApp::_apply_units_from_cache()
@@ -658,27 +676,30 @@ void UTCApp::_apply_units_from_cache()
     const auto temp = [this](std::optional<double> t) -> std::optional<QString> {
         return t ? std::optional<QString>(_fmt_temp(t)) : std::nullopt;
     };
-    weather_label->setText(or_na(QStringLiteral("Weather: "), temp(_units_cache.temp_c)));
-    dewpoint_label->setText(or_na(QStringLiteral("Dewpoint: "), temp(_units_cache.dew_c)));
-    dewpoint_tip->set_text(sky::dew_tip(_units_cache.temp_c, _units_cache.dew_c, units_mode.get()));
-    cloudcover_label->setText(or_na(QStringLiteral("Cloud Cover: "),
-                                    _units_cache.cloud_pct ? std::optional<QString>(
-                                            QString::number(*_units_cache.cloud_pct) + '%')
-                                                           : std::nullopt));
-    elevation_label->setText(QStringLiteral("Elevation: ") + _fmt_elev(_units_cache.elev_m));
+    _controls.weather_label->setText(or_na(QStringLiteral("Weather: "), temp(_units_cache.temp_c)));
+    _controls.dewpoint_label->setText(
+            or_na(QStringLiteral("Dewpoint: "), temp(_units_cache.dew_c)));
+    _controls.dewpoint_tip->set_text(
+            sky::dew_tip(_units_cache.temp_c, _units_cache.dew_c, _units_mode.get()));
+    _controls.cloudcover_label->setText(or_na(
+            QStringLiteral("Cloud Cover: "), _units_cache.cloud_pct ? std::optional<QString>(
+                                                     QString::number(*_units_cache.cloud_pct) + '%')
+                                                                    : std::nullopt));
+    _controls.elevation_label->setText(QStringLiteral("Elevation: ")
+                                       + _fmt_elev(_units_cache.elev_m));
 }
 
 void UTCApp::toggle_units()
 {
-    units_mode.set(units_mode.get() == sky::IMPERIAL ? sky::METRIC : sky::IMPERIAL);
-    units_btn->setText(_units_button_text());
+    _units_mode.set(_units_mode.get() == sky::IMPERIAL ? sky::METRIC : sky::IMPERIAL);
+    _controls.units_btn->setText(_units_button_text());
     _apply_units_from_cache();
     _persist_units_pref();
 }
 
 void UTCApp::minimize_to_dock(const QString &title)
 {
-    night::minimize_to_dock(root, dock_bar, sky::DOCK, title);
+    night::minimize_to_dock(_root, _controls.dock_bar, sky::DOCK, title);
 }
 
 // ---- Entry -------------------------------------------------------------------------------------

@@ -223,8 +223,10 @@ void TestServiceFaults::open(const sky::ServiceHosts &hosts)
 
 void TestServiceFaults::type(const QStringList &texts)
 {
-    QLineEdit *f[] = { app->lat_deg, app->lat_min, app->lat_sec, app->lat_dir_entry,
-                       app->lon_deg, app->lon_min, app->lon_sec, app->lon_dir_entry };
+    QLineEdit *f[] = { app->controls().lat_deg, app->controls().lat_min,
+                       app->controls().lat_sec, app->controls().lat_dir_entry,
+                       app->controls().lon_deg, app->controls().lon_min,
+                       app->controls().lon_sec, app->controls().lon_dir_entry };
     for (int i = 0; i < 8; ++i)
         f[i]->setText(texts.value(i));
 }
@@ -232,8 +234,10 @@ void TestServiceFaults::type(const QStringList &texts)
 QStringList TestServiceFaults::fields() const
 {
     QStringList shown;
-    for (QLineEdit *f : { app->lat_deg, app->lat_min, app->lat_sec, app->lat_dir_entry,
-                          app->lon_deg, app->lon_min, app->lon_sec, app->lon_dir_entry })
+    for (QLineEdit *f :
+         { app->controls().lat_deg, app->controls().lat_min, app->controls().lat_sec,
+           app->controls().lat_dir_entry, app->controls().lon_deg, app->controls().lon_min,
+           app->controls().lon_sec, app->controls().lon_dir_entry })
         shown << f->text();
     return shown;
 }
@@ -249,20 +253,21 @@ void TestServiceFaults::check_labels(const QString &na)
         QLabel *label;
         QString head, value;
     } expected[] = {
-        { "weather", app->weather_label, "Weather: ", QString::fromUtf8("12.3\u00b0C") },
-        { "dewpoint", app->dewpoint_label,
+        { "weather", app->controls().weather_label, "Weather: ", QString::fromUtf8("12.3\u00b0C") },
+        { "dewpoint", app->controls().dewpoint_label,
           "Dewpoint: ", fixed(h - 5.5, 1) + QString::fromUtf8("\u00b0C") },
-        { "cloud", app->cloudcover_label, "Cloud Cover: ", QString::number(4 * h) + '%' },
-        { "declination", app->magnetic_label,
+        { "cloud", app->controls().cloudcover_label,
+          "Cloud Cover: ", QString::number(4 * h) + '%' },
+        { "declination", app->controls().magnetic_label,
           "Magnetic Declination: ", QString::fromUtf8("1.23\u00b0") },
-        { "elevation", app->elevation_label, "Elevation: ", QStringLiteral("35.0 m") },
+        { "elevation", app->controls().elevation_label, "Elevation: ", QStringLiteral("35.0 m") },
     };
     for (const auto &e : expected) {
         const QString want = e.head + (failing.contains(e.name) ? QStringLiteral("N/A") : e.value);
         QCOMPARE(e.label->text(), want);
     }
-    QVERIFY(app->sunrise_label->text() != QStringLiteral("Sunrise: N/A"));
-    QCOMPARE(app->seeing_label->text(), QStringLiteral("Seeing: N/A"));
+    QVERIFY(app->controls().sunrise_label->text() != QStringLiteral("Sunrise: N/A"));
+    QCOMPARE(app->controls().seeing_label->text(), QStringLiteral("Seeing: N/A"));
 }
 
 void TestServiceFaults::lookup_survives_each_fault_data()
@@ -477,25 +482,25 @@ void TestServiceFaults::lookup_survives_each_fault()
     QVERIFY(looked_up.wait(HANG_GUARD_MS));
     if (service == Service::Geolocation) {
         // Fetch Location: a failure is silent and changes nothing.
-        const QString shown_before = app->sunrise_label->text();
-        app->status_label->setText(QStringLiteral("kept"));
+        const QString shown_before = app->controls().sunrise_label->text();
+        app->controls().status_label->setText(QStringLiteral("kept"));
         QSignalSpy fetched(app, &UTCApp::fetch_finished);
         app->fetch_location();
         QVERIFY(fetched.wait(HANG_GUARD_MS));
         QCOMPARE(this->fields(), fields);
         if (fields == GREENWICH) {
             QVERIFY(!app->lookup_running());
-            QCOMPARE(app->status_label->text(), QStringLiteral("kept"));
-            QCOMPARE(app->sunrise_label->text(), shown_before);
+            QCOMPARE(app->controls().status_label->text(), QStringLiteral("kept"));
+            QCOMPARE(app->controls().sunrise_label->text(), shown_before);
         } else {
             QVERIFY(app->lookup_running());
             QVERIFY(looked_up.wait(HANG_GUARD_MS));
-            QCOMPARE(app->status_label->text(), QString());
+            QCOMPARE(app->controls().status_label->text(), QString());
             check_labels(na);
         }
     } else {
         check_labels(na);
-        QCOMPARE(app->status_label->text(), QStringLiteral("Loaded saved location."));
+        QCOMPARE(app->controls().status_label->text(), QStringLiteral("Loaded saved location."));
     }
 
     if (host == Host::Usual)

@@ -45,6 +45,19 @@ int active_timers(UTCApp *app)
     return active;
 }
 
+// The stopwatch's pending tick, while it runs.
+QTimer *pending_tick(UTCApp *app)
+{
+    return app->findChild<QTimer *>(QStringLiteral("stopwatch_tick"));
+}
+
+// Runs the pending tick now, as when its time comes; nothing while the stopwatch stands.
+void run_pending_tick(UTCApp *app)
+{
+    if (QTimer *tick = pending_tick(app))
+        QMetaObject::invokeMethod(tick, "timeout");
+}
+
 // A window on a private folder, with a clock and a stopwatch clock the test moves by hand, and
 // service hosts that refuse at once.
 struct Harness
@@ -88,8 +101,10 @@ struct Harness
 
     void type_site(const QStringList &texts)
     {
-        QLineEdit *fields[] = { app->lat_deg, app->lat_min, app->lat_sec, app->lat_dir_entry,
-                                app->lon_deg, app->lon_min, app->lon_sec, app->lon_dir_entry };
+        QLineEdit *fields[] = { app->controls().lat_deg, app->controls().lat_min,
+                                app->controls().lat_sec, app->controls().lat_dir_entry,
+                                app->controls().lon_deg, app->controls().lon_min,
+                                app->controls().lon_sec, app->controls().lon_dir_entry };
         for (int i = 0; i < 8; ++i)
             fields[i]->setText(texts.value(i));
     }
@@ -97,8 +112,10 @@ struct Harness
     QStringList shown_site() const
     {
         QStringList out;
-        for (QLineEdit *f : { app->lat_deg, app->lat_min, app->lat_sec, app->lat_dir_entry,
-                              app->lon_deg, app->lon_min, app->lon_sec, app->lon_dir_entry })
+        for (QLineEdit *f :
+             { app->controls().lat_deg, app->controls().lat_min, app->controls().lat_sec,
+               app->controls().lat_dir_entry, app->controls().lon_deg, app->controls().lon_min,
+               app->controls().lon_sec, app->controls().lon_dir_entry })
             out << f->text();
         return out;
     }
@@ -114,8 +131,8 @@ QString heard(QWidget *widget)
 QStringList condition_texts(UTCApp *app)
 {
     QStringList out;
-    for (QLabel *l :
-         { app->weather_label, app->dewpoint_label, app->cloudcover_label, app->elevation_label })
+    for (QLabel *l : { app->controls().weather_label, app->controls().dewpoint_label,
+                       app->controls().cloudcover_label, app->controls().elevation_label })
         out << l->text();
     return out;
 }
@@ -171,26 +188,26 @@ void TestUTCApp::built_content_and_names()
 {
     Harness h;
     UTCApp *app = h.open(QStringLiteral("en_US"));
-    QCOMPARE(app->root->windowTitle(), QStringLiteral("UTC, Timer, GPS, Astronomy Data & Weather"));
-    QCOMPARE(app->root->minimumSize(), QSize(400, 500));
-    QCOMPARE(app->root->maximumHeight(), 980);
-    QCOMPARE(app->units_mode.get(), sky::IMPERIAL);
-    QCOMPARE(app->units_btn->text(), QString::fromUtf8("Units: \u00b0F/ft"));
+    QCOMPARE(h.root->windowTitle(), QStringLiteral("UTC, Timer, GPS, Astronomy Data & Weather"));
+    QCOMPARE(h.root->minimumSize(), QSize(400, 500));
+    QCOMPARE(h.root->maximumHeight(), 980);
+    QCOMPARE(app->units_mode(), sky::IMPERIAL);
+    QCOMPARE(app->controls().units_btn->text(), QString::fromUtf8("Units: \u00b0F/ft"));
     QCOMPARE(h.shown_site(), QStringList({ "", "", "", "N", "", "", "", "E" }));
-    QCOMPARE(app->timer_label->text(), QStringLiteral("00:00:00"));
-    QCOMPARE(app->status_label->text(), QString());
-    QCOMPARE(app->sunrise_label->text(), QStringLiteral("Sunrise: N/A"));
-    QCOMPARE(app->moon_percent_label->text(), QStringLiteral("Illumination: N/A%"));
-    QCOMPARE(app->seeing_label->text(), QStringLiteral("Seeing: N/A"));
+    QCOMPARE(app->controls().timer_label->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(app->controls().status_label->text(), QString());
+    QCOMPARE(app->controls().sunrise_label->text(), QStringLiteral("Sunrise: N/A"));
+    QCOMPARE(app->controls().moon_percent_label->text(), QStringLiteral("Illumination: N/A%"));
+    QCOMPARE(app->controls().seeing_label->text(), QStringLiteral("Seeing: N/A"));
     // Assistive tools find every entry and button by a name.
-    for (QLineEdit *e : app->root->findChildren<QLineEdit *>())
+    for (QLineEdit *e : h.root->findChildren<QLineEdit *>())
         QVERIFY2(!e->accessibleName().isEmpty(), qPrintable(e->text()));
-    for (QPushButton *b : app->root->findChildren<QPushButton *>())
+    for (QPushButton *b : h.root->findChildren<QPushButton *>())
         QVERIFY2(!b->accessibleName().isEmpty() || !b->text().isEmpty(), "unnamed button");
-    QCOMPARE(app->lat_sec->accessibleName(), QStringLiteral("Latitude seconds"));
+    QCOMPARE(app->controls().lat_sec->accessibleName(), QStringLiteral("Latitude seconds"));
     // Built, not started: no clock shown and nothing pending.
-    QCOMPARE(app->gmt_label->text(), QString());
-    QCOMPARE(app->astro_date_label->text(), QStringLiteral("Date: N/A"));
+    QCOMPARE(app->controls().gmt_label->text(), QString());
+    QCOMPARE(app->controls().astro_date_label->text(), QStringLiteral("Date: N/A"));
     QCOMPARE(active_timers(app), 0);
 }
 
@@ -198,9 +215,9 @@ void TestUTCApp::clock_refresh_shows_both_times_and_the_offset()
 {
     Harness h;
     UTCApp *app = h.open_started();
-    QCOMPARE(app->gmt_label->text(), QStringLiteral("GMT+05:30"));
+    QCOMPARE(app->controls().gmt_label->text(), QStringLiteral("GMT+05:30"));
     // strftime("%x") in the C locale the tests pin.
-    QCOMPARE(app->astro_date_label->text(), QStringLiteral("Date: 12/15/24"));
+    QCOMPARE(app->controls().astro_date_label->text(), QStringLiteral("Date: 12/15/24"));
     h.now = QDateTime(QDate(2024, 6, 1), QTime(0, 30), Qt::OffsetFromUTC, -(3 * 3600 + 1800));
     // The refresh re-arms itself once a second.
     const auto armed_for_a_second = [app] {
@@ -211,12 +228,13 @@ void TestUTCApp::clock_refresh_shows_both_times_and_the_offset()
     };
     QCOMPARE(active_timers(app), 1);
     QCOMPARE(armed_for_a_second(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(app->gmt_label->text(), QStringLiteral("GMT-03:30"), HANG_GUARD_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(app->controls().gmt_label->text(), QStringLiteral("GMT-03:30"),
+                              HANG_GUARD_MS);
     QCOMPARE(armed_for_a_second(), 1);
-    QCOMPARE(app->astro_date_label->text(), QStringLiteral("Date: 06/01/24"));
-    const QImage local = app->local_time_label->pixmap(Qt::ReturnByValue).toImage();
+    QCOMPARE(app->controls().astro_date_label->text(), QStringLiteral("Date: 06/01/24"));
+    const QImage local = app->controls().local_time_label->pixmap(Qt::ReturnByValue).toImage();
     QCOMPARE(local, app->create_time_image(QStringLiteral("00:30:00")));
-    const QImage utc = app->utc_time_label->pixmap(Qt::ReturnByValue).toImage();
+    const QImage utc = app->controls().utc_time_label->pixmap(Qt::ReturnByValue).toImage();
     QCOMPARE(utc, app->create_time_image(QStringLiteral("04:00:00")));
     QVERIFY(local != utc);
 }
@@ -225,17 +243,20 @@ void TestUTCApp::clock_pictures_keep_one_size()
 {
     Harness h;
     UTCApp *app = h.open();
-    QVERIFY(app->img_w > 100 && app->img_h > 40);
+    // The clock labels are fixed to the pictures' size.
+    const QSize picture = app->controls().local_time_label->size();
+    QCOMPARE(app->controls().utc_time_label->size(), picture);
+    QVERIFY(picture.width() > 100 && picture.height() > 40);
     for (const char *t : { "00:00:00", "11:11:11", "23:59:59", "88:88:88", "1" }) {
         const QImage image = app->create_time_image(QString::fromLatin1(t));
-        QCOMPARE(image.size(), QSize(app->img_w, app->img_h));
+        QCOMPARE(image.size(), picture);
         QCOMPARE(night::test::bright_pixels(image), 0);
         QVERIFY(night::test::lit_pixels(image, image.rect()) > 100);
     }
     // The digits sit inside the picture with room around them.
     const QImage image = app->create_time_image(QStringLiteral("88:88:88"));
-    QCOMPARE(night::test::lit_pixels(image, QRect(0, 0, app->img_w, 3)), 0);
-    QCOMPARE(night::test::lit_pixels(image, QRect(0, 0, 3, app->img_h)), 0);
+    QCOMPARE(night::test::lit_pixels(image, QRect(0, 0, picture.width(), 3)), 0);
+    QCOMPARE(night::test::lit_pixels(image, QRect(0, 0, 3, picture.height())), 0);
 }
 
 // Whatever font the clock falls back to, its digits are drawn whole: no ink on the picture's
@@ -320,12 +341,12 @@ void TestUTCApp::stopwatch()
             app->reset_timer();
         else {
             h.mono_ms += step.mid(1).toLongLong();
-            app->_run_timer();
+            run_pending_tick(app);
         }
     }
-    QCOMPARE(app->timer_label->text(), shown);
+    QCOMPARE(app->controls().timer_label->text(), shown);
     // A tick is pending exactly while the stopwatch runs.
-    QCOMPARE(app->timer_job != nullptr, running);
+    QCOMPARE(pending_tick(app) != nullptr, running);
 }
 
 void TestUTCApp::stopwatch_survives_a_blocked_window()
@@ -333,12 +354,14 @@ void TestUTCApp::stopwatch_survives_a_blocked_window()
     Harness h;
     UTCApp *app = h.open();
     app->start_timer();
-    QCOMPARE(app->timer_label->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(app->controls().timer_label->text(), QStringLiteral("00:00:00"));
     // The window is held for ten and a half seconds: the first tick after it is right again, and
     // the one after that comes at the next whole second of the run.
     h.mono_ms += 10500;
-    QTRY_COMPARE_WITH_TIMEOUT(app->timer_label->text(), QStringLiteral("00:00:10"), HANG_GUARD_MS);
-    QCOMPARE(app->timer_job->interval(), 500);
+    QTRY_COMPARE_WITH_TIMEOUT(app->controls().timer_label->text(), QStringLiteral("00:00:10"),
+                              HANG_GUARD_MS);
+    QVERIFY(pending_tick(app));
+    QCOMPARE(pending_tick(app)->interval(), 500);
 }
 
 void TestUTCApp::second_start_makes_no_second_chain()
@@ -346,17 +369,19 @@ void TestUTCApp::second_start_makes_no_second_chain()
     Harness h;
     UTCApp *app = h.open_started();
     app->start_timer();
-    QTimer *job = app->timer_job;
+    QTimer *job = pending_tick(app);
     app->start_timer();
-    QCOMPARE(app->timer_job, job);
-    QCOMPARE(app->timer_label->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(app->findChildren<QTimer *>(QStringLiteral("stopwatch_tick")).size(), 1);
+    QCOMPARE(pending_tick(app), job);
+    QCOMPARE(app->controls().timer_label->text(), QStringLiteral("00:00:00"));
     // The clock's refresh and one stopwatch tick are pending, nothing else.
     QCOMPARE(active_timers(app), 2);
     // One second later exactly one tick has run.
     h.mono_ms += 1000;
-    QTRY_COMPARE_WITH_TIMEOUT(app->timer_label->text(), QStringLiteral("00:00:01"), HANG_GUARD_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(app->controls().timer_label->text(), QStringLiteral("00:00:01"),
+                              HANG_GUARD_MS);
     QTest::qWait(200);
-    QCOMPARE(app->timer_label->text(), QStringLiteral("00:00:01"));
+    QCOMPARE(app->controls().timer_label->text(), QStringLiteral("00:00:01"));
 }
 
 void TestUTCApp::assistive_tools_hear_every_value()
@@ -364,35 +389,37 @@ void TestUTCApp::assistive_tools_hear_every_value()
     Harness h;
     UTCApp *app = h.open_started();
     // The pictures by the time they show (21:07:05 at +05:30 is 15:37:05 UTC).
-    QCOMPARE(heard(app->local_time_label), QStringLiteral("Local Time 21:07:05"));
-    QCOMPARE(heard(app->utc_time_label), QStringLiteral("UTC 15:37:05"));
+    QCOMPARE(heard(app->controls().local_time_label), QStringLiteral("Local Time 21:07:05"));
+    QCOMPARE(heard(app->controls().utc_time_label), QStringLiteral("UTC 15:37:05"));
     h.now = h.now.addSecs(61);
-    QTRY_COMPARE_WITH_TIMEOUT(heard(app->local_time_label), QStringLiteral("Local Time 21:08:06"),
-                              HANG_GUARD_MS);
-    QCOMPARE(heard(app->utc_time_label), QStringLiteral("UTC 15:38:06"));
+    QTRY_COMPARE_WITH_TIMEOUT(heard(app->controls().local_time_label),
+                              QStringLiteral("Local Time 21:08:06"), HANG_GUARD_MS);
+    QCOMPARE(heard(app->controls().utc_time_label), QStringLiteral("UTC 15:38:06"));
 
     // The stopwatch with its count, renewed at each tick.
-    QCOMPARE(heard(app->timer_label), QStringLiteral("Stopwatch: 00:00:00"));
+    QCOMPARE(heard(app->controls().timer_label), QStringLiteral("Stopwatch: 00:00:00"));
     app->start_timer();
     h.mono_ms += 75000;
-    app->_run_timer();
-    QCOMPARE(heard(app->timer_label), QStringLiteral("Stopwatch: 00:01:15"));
+    run_pending_tick(app);
+    QCOMPARE(heard(app->controls().timer_label), QStringLiteral("Stopwatch: 00:01:15"));
     app->reset_timer();
-    QCOMPARE(heard(app->timer_label), QStringLiteral("Stopwatch: 00:00:00"));
+    QCOMPARE(heard(app->controls().timer_label), QStringLiteral("Stopwatch: 00:00:00"));
 
     // The units button, the status line and every condition label by their texts.
-    QCOMPARE(heard(app->units_btn), QString::fromUtf8("Units: \u00b0C/m"));
+    QCOMPARE(heard(app->controls().units_btn), QString::fromUtf8("Units: \u00b0C/m"));
     app->toggle_units();
-    QCOMPARE(heard(app->units_btn), QString::fromUtf8("Units: \u00b0F/ft"));
+    QCOMPARE(heard(app->controls().units_btn), QString::fromUtf8("Units: \u00b0F/ft"));
     h.type_site({ "51", "x", "0", "N", "0", "7", "39", "W" });
     app->update_astro_data();
-    QCOMPARE(heard(app->status_label),
+    QCOMPARE(heard(app->controls().status_label),
              QString::fromUtf8("Invalid coordinates\u2014please correct."));
-    for (QLabel *label :
-         { app->astro_date_label, app->sunrise_label, app->sunset_label, app->moonrise_label,
-           app->moonset_label, app->moon_phase_label, app->moon_percent_label, app->weather_label,
-           app->dewpoint_label, app->cloudcover_label, app->magnetic_label, app->elevation_label,
-           app->seeing_label, app->gmt_label })
+    for (QLabel *label : { app->controls().astro_date_label, app->controls().sunrise_label,
+                           app->controls().sunset_label, app->controls().moonrise_label,
+                           app->controls().moonset_label, app->controls().moon_phase_label,
+                           app->controls().moon_percent_label, app->controls().weather_label,
+                           app->controls().dewpoint_label, app->controls().cloudcover_label,
+                           app->controls().magnetic_label, app->controls().elevation_label,
+                           app->controls().seeing_label, app->controls().gmt_label })
         QCOMPARE(heard(label), label->text());
 }
 
@@ -401,14 +428,14 @@ void TestUTCApp::bad_coordinates_stop_save_and_lookup()
     Harness h;
     UTCApp *app = h.open();
     h.type_site({ "51", "", "0", "N", "0", "7", "39", "W" });
-    QTest::keyClick(app->lon_sec, Qt::Key_Return);
-    QCOMPARE(app->status_label->text(),
+    QTest::keyClick(app->controls().lon_sec, Qt::Key_Return);
+    QCOMPARE(app->controls().status_label->text(),
              QString::fromUtf8("Invalid coordinates\u2014please correct."));
-    QCOMPARE(app->sunrise_label->text(), QStringLiteral("Sunrise: N/A"));
-    QCOMPARE(app->seeing_label->text(), QStringLiteral("Seeing: N/A"));
-    app->status_label->clear();
+    QCOMPARE(app->controls().sunrise_label->text(), QStringLiteral("Sunrise: N/A"));
+    QCOMPARE(app->controls().seeing_label->text(), QStringLiteral("Seeing: N/A"));
+    app->controls().status_label->clear();
     app->save_location();
-    QCOMPARE(app->status_label->text(),
+    QCOMPARE(app->controls().status_label->text(),
              QString::fromUtf8("Invalid coordinates\u2014please correct."));
     QVERIFY(!QFile::exists(h.paths()[0]) && !QFile::exists(h.paths()[1]));
     QCOMPARE(h.shown_site(), QStringList({ "51", "", "0", "N", "0", "7", "39", "W" }));
@@ -424,19 +451,19 @@ void TestUTCApp::save_and_reload_the_site()
         QVERIFY(!QFile::exists(h.paths()[0]));
         QSignalSpy looked_up(app, &UTCApp::lookup_finished);
         app->save_location();
-        QCOMPARE(app->status_label->text(), QStringLiteral("Location saved."));
+        QCOMPARE(app->controls().status_label->text(), QStringLiteral("Location saved."));
         QVERIFY(QFile::exists(h.paths()[0]));
         // The lookup follows 150 ms later and writes the units back into the file.
         QVERIFY(looked_up.wait(HANG_GUARD_MS));
-        QCOMPARE(app->seeing_label->text(), QStringLiteral("Seeing: N/A"));
-        QVERIFY(app->sunrise_label->text() != QStringLiteral("Sunrise: N/A"));
+        QCOMPARE(app->controls().seeing_label->text(), QStringLiteral("Seeing: N/A"));
+        QVERIFY(app->controls().sunrise_label->text() != QStringLiteral("Sunrise: N/A"));
     }
     UTCApp *again = h.open(); // the first window goes
 
     // Built only: the saved site is not read yet.
-    QCOMPARE(again->status_label->text(), QString());
+    QCOMPARE(again->controls().status_label->text(), QString());
     QCOMPARE(h.shown_site(), QStringList({ "", "", "", "N", "", "", "", "E" }));
-    QCOMPARE(again->units_mode.get(), sky::METRIC);
+    QCOMPARE(again->units_mode(), sky::METRIC);
 
     // Started: site and units at once, the lookup 150 ms later (a coarse timer may fire 5 %
     // early).
@@ -444,13 +471,13 @@ void TestUTCApp::save_and_reload_the_site()
     clock.start();
     QSignalSpy looked_up(again, &UTCApp::lookup_finished);
     again->start();
-    QCOMPARE(again->status_label->text(), QStringLiteral("Loaded saved location."));
+    QCOMPARE(again->controls().status_label->text(), QStringLiteral("Loaded saved location."));
     QCOMPARE(h.shown_site(), QStringList({ "0", "0", "13", "N", "0", "7", "39", "W" }));
-    QCOMPARE(again->units_mode.get(), sky::IMPERIAL);
-    QCOMPARE(again->units_btn->text(), QString::fromUtf8("Units: \u00b0F/ft"));
-    QCOMPARE(again->sunrise_label->text(), QStringLiteral("Sunrise: N/A"));
+    QCOMPARE(again->units_mode(), sky::IMPERIAL);
+    QCOMPARE(again->controls().units_btn->text(), QString::fromUtf8("Units: \u00b0F/ft"));
+    QCOMPARE(again->controls().sunrise_label->text(), QStringLiteral("Sunrise: N/A"));
     QVERIFY(looked_up.wait(HANG_GUARD_MS));
-    QVERIFY(again->sunrise_label->text() != QStringLiteral("Sunrise: N/A"));
+    QVERIFY(again->controls().sunrise_label->text() != QStringLiteral("Sunrise: N/A"));
     QVERIFY2(clock.elapsed() >= 150 * 95 / 100, qPrintable(QString::number(clock.elapsed())));
     // The toggle now writes the mode into the existing file.
     again->toggle_units();
@@ -497,7 +524,7 @@ void TestUTCApp::unreadable_saved_site_is_named_and_kept()
 
     UTCApp *app = h.open_started();
     const QString path = QDir::toNativeSeparators(file);
-    QCOMPARE(app->status_label->text(),
+    QCOMPARE(app->controls().status_label->text(),
              QStringLiteral("Could not read the saved site in %1 (line 4); the file is kept until "
                             "you save.")
                      .arg(path));
@@ -506,20 +533,21 @@ void TestUTCApp::unreadable_saved_site_is_named_and_kept()
     QCOMPARE(bytes_of(file), broken);
     // The long message wraps: the window opens no wider than without it, every line in its width.
     Harness plain;
-    start_main(plain.open_started()->root, plain.app);
-    start_main(app->root, app);
-    QVERIFY2(app->root->width() <= plain.app->root->width(),
-             qPrintable(QStringLiteral("%1 > %2")
-                                .arg(app->root->width())
-                                .arg(plain.app->root->width())));
-    QLabel *status = app->status_label;
-    const int left = status->mapTo(app->root, QPoint(0, 0)).x();
-    QVERIFY(left >= 0 && left + status->width() <= app->root->width());
+    plain.open_started();
+    start_main(plain.root.get(), plain.app);
+    start_main(h.root.get(), app);
+    QVERIFY2(
+            h.root->width() <= plain.root.get()->width(),
+            qPrintable(
+                    QStringLiteral("%1 > %2").arg(h.root->width()).arg(plain.root.get()->width())));
+    QLabel *status = app->controls().status_label;
+    const int left = status->mapTo(h.root.get(), QPoint(0, 0)).x();
+    QVERIFY(left >= 0 && left + status->width() <= h.root->width());
     QVERIFY(status->height() >= status->heightForWidth(status->width()));
 
     h.type_site({ "27", "43", "2", "N", "85", "19", "26", "E" });
     app->save_location();
-    QCOMPARE(app->status_label->text(), saved_status.arg(path));
+    QCOMPARE(app->controls().status_label->text(), saved_status.arg(path));
     if (copy_blocked) {
         QCOMPARE(bytes_of(file), broken);
         QVERIFY(!QFile::exists(h.paths()[1]));
@@ -540,15 +568,15 @@ void TestUTCApp::decimal_degrees_show_as_dms()
     UTCApp *app = h.open();
     h.type_site({ "-27.7172", "", "", "N", "85.324", "0", "0", "E" });
     QSignalSpy looked_up(app, &UTCApp::lookup_finished);
-    QTest::keyClick(app->lat_deg, Qt::Key_Return);
-    QCOMPARE(app->status_label->text(), QString());
+    QTest::keyClick(app->controls().lat_deg, Qt::Key_Return);
+    QCOMPARE(app->controls().status_label->text(), QString());
     QCOMPARE(h.shown_site(), QStringList({ "27", "43", "2", "S", "85", "19", "26", "E" }));
     QVERIFY(looked_up.wait(HANG_GUARD_MS));
-    const QString sunrise = app->sunrise_label->text();
+    const QString sunrise = app->controls().sunrise_label->text();
     QVERIFY(sunrise != QStringLiteral("Sunrise: N/A"));
     // The site looked up is the one shown: Return again is the same site, its values stay.
-    QTest::keyClick(app->lat_deg, Qt::Key_Return);
-    QCOMPARE(app->sunrise_label->text(), sunrise);
+    QTest::keyClick(app->controls().lat_deg, Qt::Key_Return);
+    QCOMPARE(app->controls().sunrise_label->text(), sunrise);
     QVERIFY(looked_up.wait(HANG_GUARD_MS));
 }
 
@@ -581,7 +609,7 @@ void TestUTCApp::hemisphere_takes_one_letter()
     QFETCH(QString, shown);
     Harness h;
     UTCApp *app = h.open();
-    QLineEdit *box = latitude ? app->lat_dir_entry : app->lon_dir_entry;
+    QLineEdit *box = latitude ? app->controls().lat_dir_entry : app->controls().lon_dir_entry;
     const QString axis = latitude ? QStringLiteral("Latitude") : QStringLiteral("Longitude");
     QTest::keyClicks(box, keys);
     QCOMPARE(box->text(), shown);
@@ -599,9 +627,9 @@ void TestUTCApp::toggle_before_any_lookup_writes_nothing()
 {
     Harness h;
     UTCApp *app = h.open();
-    QCOMPARE(app->units_mode.get(), sky::METRIC);
+    QCOMPARE(app->units_mode(), sky::METRIC);
     app->toggle_units();
-    QCOMPARE(app->units_btn->text(), QString::fromUtf8("Units: \u00b0F/ft"));
+    QCOMPARE(app->controls().units_btn->text(), QString::fromUtf8("Units: \u00b0F/ft"));
     QCOMPARE(condition_texts(app), QStringList({ "Weather: N/A", "Dewpoint: N/A",
                                                  "Cloud Cover: N/A", "Elevation: N/A" }));
     QVERIFY(!QDir(h.dir.path()).exists("base") || QDir(h.dir.filePath("base")).isEmpty());
@@ -614,17 +642,17 @@ void TestUTCApp::lookup_without_network_shows_na_for_the_services()
     UTCApp *app = h.open();
     h.type_site({ "51", "28", "40", "N", "0", "0", "5", "W" });
     QSignalSpy looked_up(app, &UTCApp::lookup_finished);
-    QTest::keyClick(app->lat_deg, Qt::Key_Return);
+    QTest::keyClick(app->controls().lat_deg, Qt::Key_Return);
     QVERIFY(app->lookup_running());
     QVERIFY(looked_up.wait(HANG_GUARD_MS));
     QVERIFY(!app->lookup_running());
-    QVERIFY(app->sunrise_label->text().startsWith("Sunrise: "));
-    QVERIFY(app->sunrise_label->text() != QStringLiteral("Sunrise: N/A"));
-    QVERIFY(app->moon_phase_label->text() != QStringLiteral("Moon Phase: N/A"));
+    QVERIFY(app->controls().sunrise_label->text().startsWith("Sunrise: "));
+    QVERIFY(app->controls().sunrise_label->text() != QStringLiteral("Sunrise: N/A"));
+    QVERIFY(app->controls().moon_phase_label->text() != QStringLiteral("Moon Phase: N/A"));
     QCOMPARE(condition_texts(app), QStringList({ "Weather: N/A", "Dewpoint: N/A",
                                                  "Cloud Cover: N/A", "Elevation: N/A" }));
-    QCOMPARE(app->seeing_label->text(), QStringLiteral("Seeing: N/A"));
-    QCOMPARE(app->status_label->text(), QString());
+    QCOMPARE(app->controls().seeing_label->text(), QStringLiteral("Seeing: N/A"));
+    QCOMPARE(app->controls().status_label->text(), QString());
 }
 
 // On the day the clocks go forward, an event after the change is shown in summer time even when
@@ -649,8 +677,8 @@ void TestUTCApp::events_in_the_offset_of_their_own_instant()
         const sky::SkyLabels in_force = sky::sky_labels(
                 51.0 + 28.0 / 60 + 40.0 / 3600, -(5.0 / 3600),
                 { day.date.year(), day.date.month(), day.date.day() }, day.event_offset_s);
-        QCOMPARE(app->sunrise_label->text(), QString::fromStdString(in_force.sunrise));
-        QCOMPARE(app->sunset_label->text(), QString::fromStdString(in_force.sunset));
+        QCOMPARE(app->controls().sunrise_label->text(), QString::fromStdString(in_force.sunrise));
+        QCOMPARE(app->controls().sunset_label->text(), QString::fromStdString(in_force.sunset));
         QCOMPARE(h.now.offsetFromUtc(), 3600 - day.event_offset_s);
     }
 }
@@ -671,26 +699,26 @@ void TestUTCApp::each_new_hour_looks_up_the_last_checked_site()
         return sky::sky_labels(51.0 + 28.0 / 60 + 40.0 / 3600, -(5.0 / 3600),
                                { date.year(), date.month(), date.day() }, 19800);
     };
-    QCOMPARE(app->moonrise_label->text(),
+    QCOMPARE(app->controls().moonrise_label->text(),
              QString::fromStdString(labels_of(QDate(2024, 12, 15)).moonrise));
 
     // Within the hour nothing runs again: a refresh at 23:59:59 shows the time and no more.
     h.now = h.now.addSecs(1);
-    QTRY_COMPARE_WITH_TIMEOUT(app->local_time_label->accessibleName(),
+    QTRY_COMPARE_WITH_TIMEOUT(app->controls().local_time_label->accessibleName(),
                               QStringLiteral("Local Time 23:59:59"), HANG_GUARD_MS);
     QVERIFY(!app->lookup_running());
     QCOMPARE(looked_up.count(), 1);
 
     h.type_site({ "5", "", "", "N", "", "", "", "E" });
-    app->status_label->setText(QStringLiteral("kept"));
+    app->controls().status_label->setText(QStringLiteral("kept"));
     h.now = QDateTime(QDate(2024, 12, 16), QTime(0, 0, 1), Qt::OffsetFromUTC, 19800);
     QVERIFY(looked_up.wait(HANG_GUARD_MS));
     const sky::SkyLabels next_day = labels_of(QDate(2024, 12, 16));
-    QCOMPARE(app->sunrise_label->text(), QString::fromStdString(next_day.sunrise));
-    QCOMPARE(app->moonrise_label->text(), QString::fromStdString(next_day.moonrise));
-    QCOMPARE(app->moonset_label->text(), QString::fromStdString(next_day.moonset));
-    QCOMPARE(app->astro_date_label->text(), QStringLiteral("Date: 12/16/24"));
-    QCOMPARE(app->status_label->text(), QStringLiteral("kept"));
+    QCOMPARE(app->controls().sunrise_label->text(), QString::fromStdString(next_day.sunrise));
+    QCOMPARE(app->controls().moonrise_label->text(), QString::fromStdString(next_day.moonrise));
+    QCOMPARE(app->controls().moonset_label->text(), QString::fromStdString(next_day.moonset));
+    QCOMPARE(app->controls().astro_date_label->text(), QStringLiteral("Date: 12/16/24"));
+    QCOMPARE(app->controls().status_label->text(), QStringLiteral("kept"));
     QCOMPARE(h.shown_site(), QStringList({ "5", "", "", "N", "", "", "", "E" }));
 
     // Without a site that passed the check, a new hour looks up nothing.
@@ -699,7 +727,7 @@ void TestUTCApp::each_new_hour_looks_up_the_last_checked_site()
     UTCApp *other = fresh.open_started();
     QSignalSpy other_looked_up(other, &UTCApp::lookup_finished);
     fresh.now = fresh.now.addSecs(2);
-    QTRY_COMPARE_WITH_TIMEOUT(other->local_time_label->accessibleName(),
+    QTRY_COMPARE_WITH_TIMEOUT(other->controls().local_time_label->accessibleName(),
                               QStringLiteral("Local Time 23:00:01"), HANG_GUARD_MS);
     QVERIFY(!other->lookup_running());
     QCOMPARE(other_looked_up.count(), 0);
@@ -709,25 +737,25 @@ void TestUTCApp::start_main_sizes_and_centres()
 {
     Harness h;
     UTCApp *app = h.open();
-    start_main(app->root, app);
-    QVERIFY(app->root->isVisible());
-    const QSize size = app->root->size();
+    start_main(h.root.get(), app);
+    QVERIFY(h.root->isVisible());
+    const QSize size = h.root->size();
     QVERIFY(size.height() <= 980);
     QVERIFY(size.width() >= 400 && size.height() >= 500);
     // Centred with floor halves, which go negative on a screen smaller than the window.
-    const QSize screen = app->root->screen()->size();
+    const QSize screen = h.root->screen()->size();
     const auto floor_half = [](int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); };
-    QCOMPARE(app->root->pos(), QPoint(floor_half(screen.width() - size.width()),
-                                      floor_half(screen.height() - size.height())));
+    QCOMPARE(h.root->pos(), QPoint(floor_half(screen.width() - size.width()),
+                                   floor_half(screen.height() - size.height())));
 }
 
 void TestUTCApp::nothing_bright()
 {
     Harness h;
     UTCApp *app = h.open_started();
-    start_main(app->root, app);
+    start_main(h.root.get(), app);
     app->start_timer();
-    QCOMPARE(night::test::bright_pixels(app->root->grab().toImage()), 0);
+    QCOMPARE(night::test::bright_pixels(h.root->grab().toImage()), 0);
 }
 
 QTEST_MAIN(TestUTCApp)

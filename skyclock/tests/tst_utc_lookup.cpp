@@ -122,8 +122,10 @@ bool TestUTCLookup::look_up()
 
 void TestUTCLookup::type(const QStringList &texts)
 {
-    QLineEdit *fields[] = { app->lat_deg, app->lat_min, app->lat_sec, app->lat_dir_entry,
-                            app->lon_deg, app->lon_min, app->lon_sec, app->lon_dir_entry };
+    QLineEdit *fields[] = { app->controls().lat_deg, app->controls().lat_min,
+                            app->controls().lat_sec, app->controls().lat_dir_entry,
+                            app->controls().lon_deg, app->controls().lon_min,
+                            app->controls().lon_sec, app->controls().lon_dir_entry };
     for (int i = 0; i < 8; ++i)
         fields[i]->setText(texts.value(i));
 }
@@ -141,7 +143,7 @@ void TestUTCLookup::every_label_from_the_services()
     open();
     type(GREENWICH);
     QSignalSpy looked_up(app, &UTCApp::lookup_finished);
-    QTest::keyClick(app->lon_dir_entry, Qt::Key_Return);
+    QTest::keyClick(app->controls().lon_dir_entry, Qt::Key_Return);
     QVERIFY(looked_up.wait(HANG_GUARD_MS));
 
     // Sun and moon in the computer's offset, on its date.
@@ -150,23 +152,26 @@ void TestUTCLookup::every_label_from_the_services()
     const QDate today = last_now.date();
     const sky::SkyLabels expected = sky::sky_labels(
             lat, lon, { today.year(), today.month(), today.day() }, last_now.offsetFromUtc());
-    QCOMPARE(app->sunrise_label->text(), QString::fromStdString(expected.sunrise));
-    QVERIFY(app->sunrise_label->text() != QStringLiteral("Sunrise: N/A"));
-    QCOMPARE(app->sunset_label->text(), QString::fromStdString(expected.sunset));
-    QCOMPARE(app->moonrise_label->text(), QString::fromStdString(expected.moonrise));
-    QCOMPARE(app->moonset_label->text(), QString::fromStdString(expected.moonset));
-    QCOMPARE(app->moon_phase_label->text(), QString::fromStdString(expected.moon_phase));
-    QCOMPARE(app->moon_percent_label->text(), QString::fromStdString(expected.illumination));
+    QCOMPARE(app->controls().sunrise_label->text(), QString::fromStdString(expected.sunrise));
+    QVERIFY(app->controls().sunrise_label->text() != QStringLiteral("Sunrise: N/A"));
+    QCOMPARE(app->controls().sunset_label->text(), QString::fromStdString(expected.sunset));
+    QCOMPARE(app->controls().moonrise_label->text(), QString::fromStdString(expected.moonrise));
+    QCOMPARE(app->controls().moonset_label->text(), QString::fromStdString(expected.moonset));
+    QCOMPARE(app->controls().moon_phase_label->text(), QString::fromStdString(expected.moon_phase));
+    QCOMPARE(app->controls().moon_percent_label->text(),
+             QString::fromStdString(expected.illumination));
 
     // The fake forecast gives, at local hour h, a dew point of h - 5.5 and a cloud cover of 4h.
     const int h = last_now.time().hour();
-    QCOMPARE(app->weather_label->text(), QString::fromUtf8("Weather: 12.3\u00b0C"));
-    QCOMPARE(app->dewpoint_label->text(),
+    QCOMPARE(app->controls().weather_label->text(), QString::fromUtf8("Weather: 12.3\u00b0C"));
+    QCOMPARE(app->controls().dewpoint_label->text(),
              QStringLiteral("Dewpoint: %1\u00b0C").arg(fixed(h - 5.5, 1)));
-    QCOMPARE(app->cloudcover_label->text(), QStringLiteral("Cloud Cover: %1%").arg(4 * h));
-    QCOMPARE(app->magnetic_label->text(), QString::fromUtf8("Magnetic Declination: 1.23\u00b0"));
-    QCOMPARE(app->elevation_label->text(), QStringLiteral("Elevation: 35.0 m"));
-    QCOMPARE(app->seeing_label->text(), QStringLiteral("Seeing: N/A"));
+    QCOMPARE(app->controls().cloudcover_label->text(),
+             QStringLiteral("Cloud Cover: %1%").arg(4 * h));
+    QCOMPARE(app->controls().magnetic_label->text(),
+             QString::fromUtf8("Magnetic Declination: 1.23\u00b0"));
+    QCOMPARE(app->controls().elevation_label->text(), QStringLiteral("Elevation: 35.0 m"));
+    QCOMPARE(app->controls().seeing_label->text(), QStringLiteral("Seeing: N/A"));
 
     // The queries as the services expect them, the date as plain numbers.
     const auto has = [this](const std::string &wanted) {
@@ -189,11 +194,12 @@ void TestUTCLookup::every_label_from_the_services()
     // The toggle works from the cache alone.
     const int before = static_cast<int>(services->requests().size());
     app->toggle_units();
-    QCOMPARE(app->weather_label->text(), QString::fromUtf8("Weather: 54.1\u00b0F"));
-    QCOMPARE(app->dewpoint_label->text(),
+    QCOMPARE(app->controls().weather_label->text(), QString::fromUtf8("Weather: 54.1\u00b0F"));
+    QCOMPARE(app->controls().dewpoint_label->text(),
              QStringLiteral("Dewpoint: %1\u00b0F").arg(fixed((h - 5.5) * 9.0 / 5.0 + 32.0, 1)));
-    QCOMPARE(app->cloudcover_label->text(), QStringLiteral("Cloud Cover: %1%").arg(4 * h));
-    QCOMPARE(app->elevation_label->text(), QStringLiteral("Elevation: 114.8 ft"));
+    QCOMPARE(app->controls().cloudcover_label->text(),
+             QStringLiteral("Cloud Cover: %1%").arg(4 * h));
+    QCOMPARE(app->controls().elevation_label->text(), QStringLiteral("Elevation: 114.8 ft"));
     QCOMPARE(static_cast<int>(services->requests().size()), before);
 }
 
@@ -205,10 +211,11 @@ void TestUTCLookup::legacy_member_names_fill_the_same_labels()
     type(GREENWICH);
     QVERIFY(look_up());
     const int h = last_now.time().hour();
-    QCOMPARE(app->weather_label->text(), QString::fromUtf8("Weather: -3.2\u00b0C"));
-    QCOMPARE(app->dewpoint_label->text(),
+    QCOMPARE(app->controls().weather_label->text(), QString::fromUtf8("Weather: -3.2\u00b0C"));
+    QCOMPARE(app->controls().dewpoint_label->text(),
              QStringLiteral("Dewpoint: %1\u00b0C").arg(fixed(h - 5.5, 1)));
-    QCOMPARE(app->cloudcover_label->text(), QStringLiteral("Cloud Cover: %1%").arg(4 * h));
+    QCOMPARE(app->controls().cloudcover_label->text(),
+             QStringLiteral("Cloud Cover: %1%").arg(4 * h));
 }
 
 void TestUTCLookup::failing_services_show_na_and_the_rest_still_shows()
@@ -221,23 +228,23 @@ void TestUTCLookup::failing_services_show_na_and_the_rest_still_shows()
     open();
     type(GREENWICH);
     QVERIFY(look_up());
-    QCOMPARE(app->weather_label->text(), QStringLiteral("Weather: N/A"));
-    QCOMPARE(app->dewpoint_label->text(), QStringLiteral("Dewpoint: N/A"));
-    QCOMPARE(app->cloudcover_label->text(), QStringLiteral("Cloud Cover: N/A"));
-    QCOMPARE(app->magnetic_label->text(), QStringLiteral("Magnetic Declination: N/A"));
-    QCOMPARE(app->elevation_label->text(), QStringLiteral("Elevation: N/A"));
-    QVERIFY(app->sunrise_label->text() != QStringLiteral("Sunrise: N/A"));
-    QCOMPARE(app->seeing_label->text(), QStringLiteral("Seeing: N/A"));
+    QCOMPARE(app->controls().weather_label->text(), QStringLiteral("Weather: N/A"));
+    QCOMPARE(app->controls().dewpoint_label->text(), QStringLiteral("Dewpoint: N/A"));
+    QCOMPARE(app->controls().cloudcover_label->text(), QStringLiteral("Cloud Cover: N/A"));
+    QCOMPARE(app->controls().magnetic_label->text(), QStringLiteral("Magnetic Declination: N/A"));
+    QCOMPARE(app->controls().elevation_label->text(), QStringLiteral("Elevation: N/A"));
+    QVERIFY(app->controls().sunrise_label->text() != QStringLiteral("Sunrise: N/A"));
+    QCOMPARE(app->controls().seeing_label->text(), QStringLiteral("Seeing: N/A"));
 
     // Weather fails, elevation answers: a toggle changes the elevation text alone.
     services->set_routes(R"({"/v1/forecast": {"json": {"current_weather": "warm"}}})");
     QVERIFY(look_up());
-    QCOMPARE(app->weather_label->text(), QStringLiteral("Weather: N/A"));
-    QCOMPARE(app->elevation_label->text(), QStringLiteral("Elevation: 35.0 m"));
+    QCOMPARE(app->controls().weather_label->text(), QStringLiteral("Weather: N/A"));
+    QCOMPARE(app->controls().elevation_label->text(), QStringLiteral("Elevation: 35.0 m"));
     app->toggle_units();
-    QCOMPARE(app->weather_label->text(), QStringLiteral("Weather: N/A"));
-    QCOMPARE(app->dewpoint_label->text(), QStringLiteral("Dewpoint: N/A"));
-    QCOMPARE(app->elevation_label->text(), QStringLiteral("Elevation: 114.8 ft"));
+    QCOMPARE(app->controls().weather_label->text(), QStringLiteral("Weather: N/A"));
+    QCOMPARE(app->controls().dewpoint_label->text(), QStringLiteral("Dewpoint: N/A"));
+    QCOMPARE(app->controls().elevation_label->text(), QStringLiteral("Elevation: 114.8 ft"));
 }
 
 void TestUTCLookup::loaded_model_asks_no_web_calculator()
@@ -251,12 +258,12 @@ void TestUTCLookup::loaded_model_asks_no_web_calculator()
     const std::optional<double> expected
             = velmora::magnetic::declination(51.0 + 28.0 / 60 + 40.0 / 3600, -(5.0 / 3600));
     QVERIFY(expected);
-    QCOMPARE(app->magnetic_label->text(),
+    QCOMPARE(app->controls().magnetic_label->text(),
              QStringLiteral("Magnetic Declination: %1\u00b0").arg(fixed(*expected, 2)));
     // A latitude the model cannot take shows N/A, and still asks nobody.
     type({ "0", "0", "0", "N", "nan", "0", "0", "E" });
     app->update_astro_data();
-    QCOMPARE(app->status_label->text(),
+    QCOMPARE(app->controls().status_label->text(),
              QString::fromUtf8("Invalid coordinates\u2014please correct."));
     QCOMPARE(count_requests("calculateDeclination"), asked);
 }
@@ -264,33 +271,35 @@ void TestUTCLookup::loaded_model_asks_no_web_calculator()
 void TestUTCLookup::fetch_location_fills_the_fields_and_looks_up()
 {
     open();
-    app->status_label->setText(QStringLiteral("old"));
+    app->controls().status_label->setText(QStringLiteral("old"));
     QSignalSpy fetched(app, &UTCApp::fetch_finished);
     QSignalSpy looked_up(app, &UTCApp::lookup_finished);
     app->fetch_location();
     QVERIFY(app->fetch_running());
-    QCOMPARE(app->status_label->text(), QStringLiteral("old"));
+    QCOMPARE(app->controls().status_label->text(), QStringLiteral("old"));
     QVERIFY(fetched.wait(HANG_GUARD_MS));
     // 51.5074 N, 0.1278 W, to the nearest second.
     QStringList shown;
-    for (QLineEdit *f : { app->lat_deg, app->lat_min, app->lat_sec, app->lat_dir_entry,
-                          app->lon_deg, app->lon_min, app->lon_sec, app->lon_dir_entry })
+    for (QLineEdit *f :
+         { app->controls().lat_deg, app->controls().lat_min, app->controls().lat_sec,
+           app->controls().lat_dir_entry, app->controls().lon_deg, app->controls().lon_min,
+           app->controls().lon_sec, app->controls().lon_dir_entry })
         shown << f->text();
     QCOMPARE(shown, QStringList({ "51", "30", "27", "N", "0", "7", "40", "W" }));
     QVERIFY(looked_up.wait(HANG_GUARD_MS));
-    QVERIFY(app->sunrise_label->text() != QStringLiteral("Sunrise: N/A"));
-    QCOMPARE(app->elevation_label->text(), QStringLiteral("Elevation: 35.0 m"));
-    QCOMPARE(app->status_label->text(), QString());
+    QVERIFY(app->controls().sunrise_label->text() != QStringLiteral("Sunrise: N/A"));
+    QCOMPARE(app->controls().elevation_label->text(), QStringLiteral("Elevation: 35.0 m"));
+    QCOMPARE(app->controls().status_label->text(), QString());
     QVERIFY(count_requests("http GET /json") >= 1);
 
     // A failed fetch changes nothing, silently.
     services->set_routes(R"({"/json": {"status": 503, "text": "down"}})");
-    app->lat_deg->setText(QStringLiteral("12"));
-    app->status_label->setText(QStringLiteral("kept"));
+    app->controls().lat_deg->setText(QStringLiteral("12"));
+    app->controls().status_label->setText(QStringLiteral("kept"));
     app->fetch_location();
     QVERIFY(fetched.wait(HANG_GUARD_MS));
-    QCOMPARE(app->lat_deg->text(), QStringLiteral("12"));
-    QCOMPARE(app->status_label->text(), QStringLiteral("kept"));
+    QCOMPARE(app->controls().lat_deg->text(), QStringLiteral("12"));
+    QCOMPARE(app->controls().status_label->text(), QStringLiteral("kept"));
     QVERIFY(!app->lookup_running());
 }
 
@@ -318,9 +327,10 @@ void TestUTCLookup::hour_of_the_sites_zone()
         const QDateTime site_now
                 = c.site_offset_s == -1 ? last_now : last_now.toOffsetFromUtc(c.site_offset_s);
         const int h = site_now.time().hour(); // dew point h - 5.5, cloud 4h
-        QCOMPARE(app->dewpoint_label->text(),
+        QCOMPARE(app->controls().dewpoint_label->text(),
                  QStringLiteral("Dewpoint: %1\u00b0C").arg(fixed(h - 5.5, 1)));
-        QCOMPARE(app->cloudcover_label->text(), QStringLiteral("Cloud Cover: %1%").arg(4 * h));
+        QCOMPARE(app->controls().cloudcover_label->text(),
+                 QStringLiteral("Cloud Cover: %1%").arg(4 * h));
     }
 }
 
@@ -334,14 +344,16 @@ void TestUTCLookup::another_site_clears_the_last_sites_values()
     QVERIFY(look_up());
     QStringList berlin_texts; // stands for any site looked up before
     const QList<QLabel *> labels
-            = { app->sunrise_label,  app->sunset_label,     app->moonrise_label,
-                app->moonset_label,  app->moon_phase_label, app->moon_percent_label,
-                app->weather_label,  app->dewpoint_label,   app->cloudcover_label,
-                app->magnetic_label, app->elevation_label };
+            = { app->controls().sunrise_label,    app->controls().sunset_label,
+                app->controls().moonrise_label,   app->controls().moonset_label,
+                app->controls().moon_phase_label, app->controls().moon_percent_label,
+                app->controls().weather_label,    app->controls().dewpoint_label,
+                app->controls().cloudcover_label, app->controls().magnetic_label,
+                app->controls().elevation_label };
     for (QLabel *label : labels)
         berlin_texts << label->text();
     QVERIFY(!berlin_texts.contains(QStringLiteral("Weather: N/A")));
-    QVERIFY(!app->dewpoint_tip->text.isEmpty());
+    QVERIFY(!app->controls().dewpoint_tip->text.isEmpty());
 
     services->set_routes(R"({
         "/v1/forecast": {"hang": true},
@@ -368,27 +380,28 @@ void TestUTCLookup::another_site_clears_the_last_sites_values()
     for (QLabel *label : labels)
         shown << label->text();
     QCOMPARE(shown, pending);
-    QCOMPARE(app->sunset_tip->text, QString());
-    QCOMPARE(app->dewpoint_tip->text, QString());
-    QCOMPARE(app->magnetic_tip->text, QString());
+    QCOMPARE(app->controls().sunset_tip->text, QString());
+    QCOMPARE(app->controls().dewpoint_tip->text, QString());
+    QCOMPARE(app->controls().magnetic_tip->text, QString());
 
     // The sun and moon land on their own; the hanging services' labels stay pending.
-    QTRY_VERIFY_WITH_TIMEOUT(app->sunrise_label->text() != QStringLiteral("Sunrise: N/A"),
-                             HANG_GUARD_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(
+            app->controls().sunrise_label->text() != QStringLiteral("Sunrise: N/A"), HANG_GUARD_MS);
     const QDate today = last_now.date();
-    QCOMPARE(app->sunrise_label->text(),
+    QCOMPARE(app->controls().sunrise_label->text(),
              QString::fromStdString(sky::sky_labels(27.0 + 43.0 / 60 + 2.0 / 3600,
                                                     85.0 + 19.0 / 60 + 26.0 / 3600,
                                                     { today.year(), today.month(), today.day() },
                                                     last_now.offsetFromUtc())
                                             .sunrise));
     QVERIFY(app->lookup_running());
-    for (QLabel *label : { app->weather_label, app->dewpoint_label, app->cloudcover_label,
-                           app->magnetic_label, app->elevation_label })
+    for (QLabel *label : { app->controls().weather_label, app->controls().dewpoint_label,
+                           app->controls().cloudcover_label, app->controls().magnetic_label,
+                           app->controls().elevation_label })
         QVERIFY2(label->text().endsWith(QStringLiteral(": N/A")), qPrintable(label->text()));
     // A toggle meanwhile brings nothing of the last site back.
     app->toggle_units();
-    QCOMPARE(app->elevation_label->text(), QStringLiteral("Elevation: N/A"));
+    QCOMPARE(app->controls().elevation_label->text(), QStringLiteral("Elevation: N/A"));
 }
 
 // A longitude beyond ±180 is the same meridian as its wrap; a latitude beyond ±90 is no place:
@@ -398,25 +411,29 @@ void TestUTCLookup::coordinates_past_the_range()
     open();
     type({ "51", "28", "40", "N", "170", "0", "0", "W" });
     QVERIFY(look_up());
-    const QStringList west_170 = { app->sunrise_label->text(), app->sunset_label->text(),
-                                   app->moonrise_label->text(), app->moon_phase_label->text() };
+    const QStringList west_170
+            = { app->controls().sunrise_label->text(), app->controls().sunset_label->text(),
+                app->controls().moonrise_label->text(), app->controls().moon_phase_label->text() };
     QVERIFY(west_170[0] != QStringLiteral("Sunrise: N/A"));
     type({ "51", "28", "40", "N", "190", "0", "0", "E" });
     QVERIFY(look_up());
-    QCOMPARE(QStringList({ app->sunrise_label->text(), app->sunset_label->text(),
-                           app->moonrise_label->text(), app->moon_phase_label->text() }),
+    QCOMPARE(QStringList({ app->controls().sunrise_label->text(),
+                           app->controls().sunset_label->text(),
+                           app->controls().moonrise_label->text(),
+                           app->controls().moon_phase_label->text() }),
              west_170);
     QVERIFY(count_requests("longitude=-170.0&") == 2);
 
     const int asked = count_requests("calculateDeclination");
     type({ "91", "0", "0", "N", "0", "7", "39", "W" });
     QVERIFY(look_up());
-    for (QLabel *label : { app->sunrise_label, app->sunset_label, app->moonrise_label,
-                           app->moonset_label, app->moon_phase_label, app->magnetic_label })
+    for (QLabel *label : { app->controls().sunrise_label, app->controls().sunset_label,
+                           app->controls().moonrise_label, app->controls().moonset_label,
+                           app->controls().moon_phase_label, app->controls().magnetic_label })
         QVERIFY2(label->text().endsWith(QStringLiteral(": N/A")), qPrintable(label->text()));
-    QCOMPARE(app->moon_percent_label->text(), QStringLiteral("Illumination: N/A%"));
+    QCOMPARE(app->controls().moon_percent_label->text(), QStringLiteral("Illumination: N/A%"));
     QCOMPARE(count_requests("calculateDeclination"), asked);
-    QCOMPARE(app->status_label->text(), QString());
+    QCOMPARE(app->controls().status_label->text(), QString());
 }
 
 // Sunset: tonight's darkness; Dewpoint: the spread in the units shown; Magnetic Declination: the
@@ -440,29 +457,31 @@ void TestUTCLookup::condition_labels_carry_their_tips()
             = sky::night_plan(51.0 + 28.0 / 60 + 40.0 / 3600, -(5.0 / 3600),
                               { today.year(), today.month(), today.day() }, zone);
     QVERIFY(plan);
-    const QString sunset_tip = app->sunset_tip->text;
+    const QString sunset_tip = app->controls().sunset_tip->text;
     QCOMPARE(sunset_tip, sky::darkness_tip(plan, zone));
     QVERIFY2(sunset_tip.startsWith(QStringLiteral("Dark "))
                      || sunset_tip == QStringLiteral("No astronomical darkness tonight"),
              qPrintable(sunset_tip));
-    QCOMPARE(app->sunset_tip->widget, app->sunset_label);
+    QCOMPARE(app->controls().sunset_tip->widget, app->controls().sunset_label);
     // Heard without the pointer: each tip is its label's description.
-    QCOMPARE(app->sunset_label->accessibleDescription(), sunset_tip);
-    QCOMPARE(app->dewpoint_label->accessibleDescription(), app->dewpoint_tip->text);
-    QCOMPARE(app->magnetic_label->accessibleDescription(), app->magnetic_tip->text);
+    QCOMPARE(app->controls().sunset_label->accessibleDescription(), sunset_tip);
+    QCOMPARE(app->controls().dewpoint_label->accessibleDescription(),
+             app->controls().dewpoint_tip->text);
+    QCOMPARE(app->controls().magnetic_label->accessibleDescription(),
+             app->controls().magnetic_tip->text);
 
     // The fake forecast: 12.3 degrees, at local hour h a dew point of h - 5.5.
     const int h = last_now.time().hour();
     const QString risk = 17.8 - h <= 3.0 ? QString::fromUtf8(" \u00b7 dew risk") : QString();
-    QCOMPARE(app->dewpoint_tip->text,
+    QCOMPARE(app->controls().dewpoint_tip->text,
              QString::fromUtf8("Dew point spread: %1\u00b0C").arg(fixed(17.8 - h, 1)) + risk);
     app->toggle_units();
-    QCOMPARE(app->dewpoint_tip->text,
+    QCOMPARE(app->controls().dewpoint_tip->text,
              QString::fromUtf8("Dew point spread: %1\u00b0F").arg(fixed((17.8 - h) * 1.8, 1))
                      + (17.8 - h <= 3.0 ? QString::fromUtf8(" \u00b7 dew risk") : QString()));
     app->toggle_units();
 
-    const QString model_tip = app->magnetic_tip->text;
+    const QString model_tip = app->controls().magnetic_tip->text;
     QVERIFY2(model_tip.startsWith(QStringLiteral("Model WMM-2025, valid 2025.0 to 2030.0")),
              qPrintable(model_tip));
     QCOMPARE(model_tip.contains(QStringLiteral("Warning: today")), today.year() > 2029);
@@ -470,24 +489,25 @@ void TestUTCLookup::condition_labels_carry_their_tips()
     // The forecast fails: no dew tip; the others stay.
     services->set_routes(R"({"/v1/forecast": {"status": 500, "text": "busy"}})");
     QVERIFY(look_up());
-    QCOMPARE(app->dewpoint_label->text(), QStringLiteral("Dewpoint: N/A"));
-    QCOMPARE(app->dewpoint_tip->text, QString());
-    QCOMPARE(app->dewpoint_label->accessibleDescription(), QString());
-    QCOMPARE(app->sunset_tip->text, sunset_tip);
-    QCOMPARE(app->magnetic_tip->text, model_tip);
+    QCOMPARE(app->controls().dewpoint_label->text(), QStringLiteral("Dewpoint: N/A"));
+    QCOMPARE(app->controls().dewpoint_tip->text, QString());
+    QCOMPARE(app->controls().dewpoint_label->accessibleDescription(), QString());
+    QCOMPARE(app->controls().sunset_tip->text, sunset_tip);
+    QCOMPARE(app->controls().magnetic_tip->text, model_tip);
 
     // No place on the globe: no darkness and no model tip.
     type({ "91", "0", "0", "N", "0", "7", "39", "W" });
     QVERIFY(look_up());
-    QCOMPARE(app->sunset_tip->text, QString());
-    QCOMPARE(app->magnetic_tip->text, QString());
+    QCOMPARE(app->controls().sunset_tip->text, QString());
+    QCOMPARE(app->controls().magnetic_tip->text, QString());
 
     // Declination from the web calculator: a value, but no model to name.
     velmora::magnetic::load_module_model("/nonexistent", { 2025, 1, 1 });
     type(GREENWICH);
     QVERIFY(look_up());
-    QCOMPARE(app->magnetic_label->text(), QString::fromUtf8("Magnetic Declination: 1.23\u00b0"));
-    QCOMPARE(app->magnetic_tip->text, QString());
+    QCOMPARE(app->controls().magnetic_label->text(),
+             QString::fromUtf8("Magnetic Declination: 1.23\u00b0"));
+    QCOMPARE(app->controls().magnetic_tip->text, QString());
 }
 
 // The pointer over a label opens its tip under it, night-safe and inside the screen; a new text
@@ -506,7 +526,8 @@ void TestUTCLookup::a_tip_shows_on_hover_in_the_night_look()
         QEvent event(type);
         QApplication::sendEvent(label, &event);
     };
-    for (night::ToolTip *tip : { app->sunset_tip, app->dewpoint_tip, app->magnetic_tip }) {
+    for (night::ToolTip *tip : { app->controls().sunset_tip, app->controls().dewpoint_tip,
+                                 app->controls().magnetic_tip }) {
         pointer(tip->widget, QEvent::Enter);
         QVERIFY(tip->tipwindow && tip->tipwindow->isVisible());
         auto *shown = qobject_cast<QLabel *>(tip->tipwindow.data());
@@ -525,7 +546,7 @@ void TestUTCLookup::a_tip_shows_on_hover_in_the_night_look()
         QVERIFY(!tip->tipwindow);
     }
 
-    night::ToolTip *dew = app->dewpoint_tip;
+    night::ToolTip *dew = app->controls().dewpoint_tip;
     pointer(dew->widget, QEvent::Enter);
     QVERIFY(dew->tipwindow);
     QPointer<QWidget> open_tip = dew->tipwindow;
