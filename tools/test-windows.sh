@@ -10,6 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
+export PYTHONPATH=$ROOT/testing
 jobs=$(nproc 2>/dev/null || echo 2)
 STEPS=" ${VELMORA_WIN_STEPS:-build logic tools desktop film package} "
 step() { [[ "$STEPS" == *" $1 "* ]]; }
@@ -89,7 +90,7 @@ lane_100() {
     fi
     # The command-line tools against the native build's.
     if step tools; then
-        python3 tools/compare_windows_tools.py --native "$ROOT/build/bin" --windows "$BUILD/bin" \
+        python3 testing/compare_windows_tools.py --native "$ROOT/build/bin" --windows "$BUILD/bin" \
             --wine "$ROOT/tools/wine-run.sh" --source "$ROOT"
         timing "tool comparison"
     fi
@@ -99,12 +100,12 @@ lane_100() {
 # The Windows paths on a Windows desktop, then the four programs filmed, at one scale.
 desktop_and_films() {
     if step desktop; then
-        python3 tools/test_windows_desktop.py --build "$BUILD" --wine "$ROOT/tools/wine-run.sh" \
+        python3 testing/test_windows_desktop.py --build "$BUILD" --wine "$ROOT/tools/wine-run.sh" \
             --dpi "$1"
         timing "Windows desktop under Wine at $1 dpi"
     fi
     if step film; then
-        python3 tools/film_windows.py --build "$BUILD" --film "$ROOT/build/bin/night_film" \
+        python3 testing/film_windows.py --build "$BUILD" --film "$ROOT/build/bin/night_film" \
             --wine "$ROOT/tools/wine-run.sh" --source "$ROOT" --dpi "$1"
         timing "filmed runs under Wine at $1 dpi"
     fi
@@ -125,7 +126,7 @@ lane_package() {
         --version "$version" --out "$dist")
     makensis -V2 -DVERSION="$version" -DSTAGE="$dist/velmora-$version-win64" \
         -DOUT="$dist/velmora-$version-win64-setup.exe" tools/windows/velmora.nsi
-    python3 tools/test_windows_package.py --zip "$zip" --setup "$dist/velmora-$version-win64-setup.exe" \
+    python3 testing/test_windows_package.py --zip "$zip" --setup "$dist/velmora-$version-win64-setup.exe" \
         --wine "$ROOT/tools/wine-run.sh" --prefix "$BUILD/wine-clean"
     timing "zip and installer under Wine"
 }

@@ -15,6 +15,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/velmora
 export CCACHE_DIR=${CCACHE_DIR:-$cache/ccache} CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
 export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+# The test drivers below and the scripts they start import the harness in testing/.
+export PYTHONPATH=$PWD/testing
 stage_start=$SECONDS
 stage() { echo "test: $1 took $((SECONDS - stage_start)) s" >&2; stage_start=$SECONDS; }
 
@@ -59,10 +61,10 @@ stage "the fuzz targets"
 # The Debian package: built by tools/package.sh in build-deb/ (only what it holds, with Debian's
 # hardening flags), checked by desktop-file-validate, appstreamcli and lintian, installed into a
 # scratch root, each program started from its menu entry by an ordinary user and filmed, then
-# removed (tools/test_package.py).
+# removed (testing/test_package.py).
 deb=$(./tools/package.sh build-deb | tail -n 1)
 cmake --build build-deb --target night_film >/dev/null
-python3 tools/test_package.py --deb "$deb" --film build-deb/bin/night_film
+python3 testing/test_package.py --deb "$deb" --film build-deb/bin/night_film
 stage "the Debian package"
 
 win_status=0

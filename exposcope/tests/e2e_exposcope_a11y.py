@@ -13,9 +13,7 @@ import re
 import sys
 import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "night_kit", "tests", "film"))
-import a11y  # noqa: E402
+import a11y
 
 DROPDOWNS = [("Camera Type", "Monochrome"), ("Bortle Scale", "3"), ("Binning", "1"),
              ("Filter Type", "None"), ("Seeing (arcsec)", "Unknown")]

@@ -13,10 +13,8 @@ usage: e2e_exposcope_screen.py <exposcope> <night_film> <WxH> <out folder>
 import os
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "night_kit", "tests", "film"))
-import a11y  # noqa: E402
-import tour  # noqa: E402
+import a11y
+import tour
 
 TITLE_BAR = 32  # the window's rim (4 pixels), title bar (26) and the line under it (2)
 

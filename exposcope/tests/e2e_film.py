@@ -23,6 +23,8 @@ import shutil
 import subprocess
 import sys
 
+from film_run import wait_for_window, wait_for_window_gone
+
 PROFILE = (b'{\n    "Focal Length (mm)": "600",\n    "F-Stop": "5.0",\n'
            b'    "Camera Type": "Color (Bayer)",\n    "Bortle": "4",\n'
            b'    "Filter Type": "H\\u03b1",\n    "Filter Bandwidth": "7",\n'
@@ -54,21 +56,9 @@ def type_text(text):
     return "xdotool type --delay 4 '%s'" % text
 
 
-def wait_for(title):
-    """Waits up to 10 s for a window of that title to be shown, and gives it the focus."""
-    return ("for i in $(seq 200); do w=$(xdotool search --onlyvisible --name '^%s$' | head -1); "
-            "[ -n \"$w\" ] && break; sleep 0.05; done; xdotool windowactivate --sync $w" % title)
-
-
-def wait_gone(title):
-    """Waits up to 10 s for every window of that title to go."""
-    return ("for i in $(seq 200); do xdotool search --onlyvisible --name '^%s$' >/dev/null "
-            "|| break; sleep 0.05; done" % title)
-
-
 def answer(title, keys):
     """Waits for a dialog, types into it, and waits until it has gone."""
-    return "%s && %s; %s" % (wait_for(title), keys, wait_gone(title))
+    return "%s && %s; %s" % (wait_for_window(title), keys, wait_for_window_gone(title))
 
 
 def main():

@@ -12,9 +12,7 @@ import tempfile
 import time
 
 # The private Xvfb of the filming check serves here too.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
-                                "night_kit", "tests", "film"))
-from xtools import display_env, start_xvfb, stop, visible_windows, wait_for  # noqa: E402
+from xtools import display_env, start_xvfb, stop, visible_windows, wait_for
 
 DEFAULT_FILE = (b'{\n    "contrast": 63,\n    "red_saturation": 100,\n    "red_brightness": 255,\n'
                 b'    "opacity": 1.0,\n    "visible": true\n}')

@@ -10,9 +10,7 @@ import re
 import sys
 import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "night_kit", "tests", "film"))
-import a11y  # noqa: E402
+import a11y
 
 SETTINGS = "zell_night_vision.json"
 STORED = (b'{\n    "contrast": 40,\n    "red_saturation": 120,\n    "red_brightness": 200,\n'

@@ -13,9 +13,7 @@ import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "night_kit", "tests", "film"))
-from xtools import (display_env, start_openbox, start_xvfb, stop, visible_windows,  # noqa: E402
+from xtools import (display_env, start_openbox, start_xvfb, stop, visible_windows,
                     wait_for, window_geometry)
 
 CURRENT_ROW = (0x55, 0x11, 0x11)  # the fill of the menu's current row

@@ -13,12 +13,9 @@ import sys
 import tempfile
 import threading
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "night_kit", "tests", "film"))
-sys.path.insert(0, HERE)
-from xtools import (display_env, start_openbox, start_xvfb, stop, visible_windows,  # noqa: E402
+from xtools import (display_env, start_openbox, start_xvfb, stop, visible_windows,
                     wait_for, window_geometry)
-from e2e_redpane import DEFAULT_FILE, SETTINGS, read  # noqa: E402
+from e2e_redpane import DEFAULT_FILE, SETTINGS, read
 
 SCREEN = (1280, 800)
 CONTROL = ((SCREEN[0] - 300) // 2, 0, 300, 270)  # centred at the top edge

@@ -16,9 +16,7 @@ import sys
 import tempfile
 import zoneinfo
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "night_kit", "tests", "film"))
-import a11y  # noqa: E402
+import a11y
 
 ZONE = "Asia/Kathmandu"  # +05:45: the local and the UTC picture differ in hours and minutes
 CLOSED = "127.0.0.1:9"

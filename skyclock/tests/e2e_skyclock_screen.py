@@ -18,10 +18,8 @@ import subprocess
 import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "night_kit", "tests", "film"))
-import a11y  # noqa: E402
-import tour  # noqa: E402
+import a11y
+import tour
 
 STOPWATCH = r"\b(\d\d:\d\d:\d\d)\b"
 

@@ -10,9 +10,7 @@ import os
 import sys
 import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "night_kit", "tests", "film"))
-import a11y  # noqa: E402
+import a11y
 
 # Focal length typed, sensor chosen, and what the result line must then say.
 CASES = [

@@ -11,10 +11,8 @@ usage: e2e_trailstop_screen.py <trailstop> <night_film> <WxH> <out folder>
 import os
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "night_kit", "tests", "film"))
-import a11y  # noqa: E402
-import tour  # noqa: E402
+import a11y
+import tour
 
 
 def calculated(run, windows_before):

@@ -11,9 +11,7 @@ import subprocess
 import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "night_kit", "tests", "film"))
-from xtools import (display_env, red_pixels, start_openbox, start_xvfb, stop,  # noqa: E402
+from xtools import (display_env, red_pixels, start_openbox, start_xvfb, stop,
                     visible_windows, wait_for, window_geometry)
 
 WINDOW = (430, 290, 420, 220)  # 420 x 220 centred on 1280 x 800

@@ -18,7 +18,6 @@ import shutil
 import signal
 import subprocess
 import tempfile
-import time
 
 import xtools
 
@@ -78,16 +77,14 @@ class Session:
         self.env = env
 
         # The first call starts the accessibility bus launcher through the session bus.
-        a11y_bus = ""
-        end = time.monotonic() + 10
-        while not a11y_bus and time.monotonic() < end:
-            a11y_bus = subprocess.run(
+        def bus_address():
+            return subprocess.run(
                 ["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
                  "/org/a11y/bus", "org.a11y.Bus.GetAddress"], env=env, capture_output=True,
                 text=True).stdout.strip()
-            if not a11y_bus:
-                time.sleep(0.05)
-        if not a11y_bus:
+        try:
+            a11y_bus = xtools.wait_for(bus_address, 10, "the accessibility bus")
+        except AssertionError:
             raise RuntimeError("the accessibility bus did not start")
         # Qt looks for the accessibility bus on the root window first; a launcher that does not
         # publish it there would leave a program running as root without one.
@@ -184,18 +181,9 @@ def _desktop():
 
 
 def wait_until(predicate, seconds, what):
-    """Polls `predicate` (exceptions count as not yet) until it holds; AssertionError after
-    `seconds`."""
-    end = time.monotonic() + seconds
-    while True:
-        try:
-            if predicate():
-                return
-        except Exception:
-            pass
-        if time.monotonic() > end:
-            raise AssertionError("timed out waiting for " + what)
-        time.sleep(0.1)
+    """xtools.wait_for over the accessibility tree: every 0.1 s, a call that fails counting as
+    "not yet". Returns the predicate's true value; AssertionError after `seconds`."""
+    return xtools.wait_for(predicate, seconds, what, interval=0.1, ignore=Exception)
 
 
 def walk(node):
@@ -324,14 +312,11 @@ def find_all(root, role_name=None, pattern=None):
 
 def find(root, role_name=None, pattern=None, seconds=5):
     """The first object find_all gives, waiting up to `seconds` for it."""
-    found = []
     try:
-        wait_until(lambda: found.extend(find_all(root, role_name, pattern)) or found, seconds,
-                   "")
+        return wait_until(lambda: find_all(root, role_name, pattern), seconds, "")[0]
     except AssertionError:
         raise AssertionError("no %s matching %r in:\n%s" % (role_name or "object", pattern,
                                                              dump(root)))
-    return found[0]
 
 
 def focused_node(root):
@@ -425,13 +410,10 @@ def heard_anywhere(root, pattern, role_name=None):
 
 def wait_heard(root, pattern, seconds=10, role_name=None):
     """Waits for heard_anywhere to find `pattern`; returns the object or None."""
-    found = []
     try:
-        wait_until(lambda: found.append(heard_anywhere(root, pattern, role_name)) or found[-1],
-                   seconds, pattern)
+        return wait_until(lambda: heard_anywhere(root, pattern, role_name), seconds, pattern)
     except AssertionError:
         return None
-    return found[-1]
 
 
 def check_glyphs(checks, app):
@@ -459,16 +441,14 @@ def check_dock_and_restore(checks, app):
     if not checks.check(minimise is not None, "the minimise glyph to press"):
         return
     press(minimise)
-    restore = []
     try:
-        wait_until(lambda: restore.append(showing_button(app, "Restore")) or restore[-1], 10,
-                   "the dock bar")
+        restore = wait_until(lambda: showing_button(app, "Restore"), 10, "the dock bar")
     except AssertionError:
-        pass
-    if not checks.check(restore and restore[-1] is not None and press_action(restore[-1]),
+        restore = None
+    if not checks.check(restore is not None and press_action(restore),
                         "docked: the bar's push button 'Restore' with a press action"):
         return
-    press(restore[-1])
+    press(restore)
     try:
         wait_until(lambda: showing_button(app, "Minimise to dock") is not None, 10, "")
         back = True

@@ -31,9 +31,7 @@ import zipfile
 
 import as_user
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "night_kit",
-                                "tests", "film"))
-from xtools import (WindowWatch, display_env, picture_pixels, start_openbox,  # noqa: E402
+from xtools import (WindowWatch, display_env, picture_pixels, start_openbox,
                     start_xvfb, stop, visible_windows)
 
 PROGRAMS = ["skyclock", "trailstop", "redpane", "exposcope"]

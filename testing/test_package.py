@@ -2,7 +2,7 @@
 """Checks the Debian package end to end: the validators, an install into a scratch root, each
 program started from its menu entry by an ordinary user, and the removal.
 
-    tools/test_package.py --deb build-deb/velmora_1.0.0_amd64.deb --film build-deb/bin/night_film
+    testing/test_package.py --deb build-deb/velmora_1.0.0_amd64.deb --film build-deb/bin/night_film
 
 1. desktop-file-validate, appstreamcli validate --no-net and lintian report no error.
 2. dpkg --root installs the package into an empty scratch root: the program folders, the commands
@@ -32,9 +32,10 @@ import sys
 import tempfile
 
 import as_user
+from film_run import wait_for_window
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-FILM_RUN = os.path.join(ROOT, "night_kit", "tests", "film", "film_run.py")
+FILM_RUN = os.path.join(ROOT, "testing", "film_run.py")
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 COMMANDS = ("skyclock", "trailstop", "redpane", "exposcope", "sky-events", "wmm-point",
             "exposcope-calc")
@@ -59,12 +60,6 @@ def click(x, y):
 def type_into(x, y, text):
     """Clicks a field, lets the click give it the focus, then replaces its text."""
     return click(x, y) + " && sleep 0.3 && xdotool key ctrl+a type --delay 4 '%s'" % text
-
-
-def wait_for(title):
-    """Waits up to 10 s for a window of that title, then gives it the focus."""
-    return ("for i in $(seq 200); do w=$(xdotool search --onlyvisible --name '^%s$' | head -1); "
-            "[ -n \"$w\" ] && break; sleep 0.05; done; xdotool windowactivate --sync $w" % title)
 
 
 # What each program is made to do on a 1280 x 1024 screen (the windows are centred), and the file
@@ -97,7 +92,7 @@ def scenarios(home):
             at=["3000:" + click(807, 646),
                 "3600:" + type_into(587, 681, os.path.join(home, "tonight.txt")),
                 "4400:" + click(801, 681),
-                "4600:" + wait_for("Saved") + " && xdotool key Return"],
+                "4600:" + wait_for_window("Saved") + " && xdotool key Return"],
             expect=["2800:395,63,489,897:3000"],
             saved="tonight.txt", holds="exposcope Results"),
     }

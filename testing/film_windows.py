@@ -146,7 +146,7 @@ def main():
     a = ap.parse_args()
     scale = a.dpi / 96.0
     set_dpi(a.wine, a.dpi)
-    film_run = os.path.join(a.source, "night_kit", "tests", "film", "film_run.py")
+    film_run = os.path.join(a.source, "testing", "film_run.py")
     out = a.out or os.path.join(a.build, "film-wine-%d" % a.dpi)
     failed = []
     for program, plan in PLANS.items():

@@ -8,7 +8,7 @@ frame, enough red pixels showed (so a black screen cannot pass), and the program
 status 0 (when it is expected to quit by itself).
 
     film_run.py --film build/bin/night_film --program build/bin/trailstop/trailstop \\
-        --seconds 12 --wm --script night_kit/tests/film/scripts/trailstop.film
+        --seconds 12 --wm --script trailstop/tests/trailstop.film
 
 Actions are shell commands run with DISPLAY set, at the given milliseconds after the program was
 started: lines of a script file (--script FILE, see read_script, with --var NAME=VALUE for its
@@ -58,6 +58,20 @@ def parse_var(text):
     if not sep or not re.fullmatch(r"\w+", name):
         raise argparse.ArgumentTypeError("expected NAME=VALUE, got " + repr(text))
     return name, value
+
+
+def wait_for_window(title):
+    """A step's shell command that waits up to 10 s for a shown window titled `title` (all of
+    it), then gives it the focus: a script waits for a box or dialog before it answers it."""
+    return ("for i in $(seq 200); do w=$(xdotool search --onlyvisible --name '^%s$' | head -1); "
+            "[ -n \"$w\" ] && break; sleep 0.05; done; xdotool windowactivate --sync $w" % title)
+
+
+def wait_for_window_gone(title):
+    """A step's shell command that waits up to 10 s for every shown window titled `title` to
+    go."""
+    return ("for i in $(seq 200); do xdotool search --onlyvisible --name '^%s$' >/dev/null "
+            "|| break; sleep 0.05; done" % title)
 
 
 def read_script(path, variables):

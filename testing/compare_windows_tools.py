@@ -22,9 +22,7 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "night_kit",
-                                "tests", "film"))
-from xtools import WindowWatch, display_env, picture_pixels, start_xvfb, stop  # noqa: E402
+from xtools import WindowWatch, display_env, picture_pixels, start_xvfb, stop
 
 # (tool folder/name, arguments); {src} is the source tree, {tmp} a scratch folder of the run.
 CASES = [

@@ -13,11 +13,8 @@ import os
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "night_kit",
-                                "tests", "film"))
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xtools import display_env, start_xvfb, stop  # noqa: E402
-from film_windows import end_wineserver, set_dpi  # noqa: E402
+from xtools import display_env, start_xvfb, stop
+from film_windows import end_wineserver, set_dpi
 
 TTF = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"
 

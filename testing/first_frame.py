@@ -6,7 +6,7 @@ films it every few milliseconds; the time from the program's start to the first 
 nearly the whole screen is black is the time to the first veil frame. Each program runs alternately
 with the others, several times, so that they share the machine's load; medians are printed.
 
-    tools/first_frame.py build/bin/night_film build/bin/bare_window build/bin/skyclock/skyclock
+    testing/first_frame.py build/bin/night_film build/bin/bare_window build/bin/skyclock/skyclock
 
 Not a test: a measurement for notes and for comparing changes.
 """
@@ -16,9 +16,7 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "night_kit",
-                                "tests", "film"))
-from xtools import start_xvfb  # noqa: E402
+from xtools import start_xvfb
 
 SIZE = (1280, 800)
 RUNS = int(os.environ.get("RUNS", "5"))

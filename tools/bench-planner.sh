@@ -2,7 +2,7 @@
 # Times a year of nights at one site: `sky-events --nights 366` beside the same year of twilight,
 # sun and moon events and moon-free windows computed by Astronomy Engine (npm: astronomy-engine)
 # under Node.js, in one run. A benchmark to read, not a test: it prints the figures and the ratio.
-#   tools/bench_planner.sh [BUILD_DIR]        (default: build)
+#   tools/bench-planner.sh [BUILD_DIR]        (default: build)
 # Astronomy Engine is installed once into a scratch folder outside the repository
 # (VELMORA_AE_DIR, default /tmp/velmora-bench-ae). Uses hyperfine when it is installed (Debian:
 # hyperfine), else farm-bench, else the shell's own timing.
@@ -15,8 +15,8 @@ script=$here/skyclock/ephemeris/tests/data/reference_nights.js
 ae_dir=${VELMORA_AE_DIR:-/tmp/velmora-bench-ae}
 runs=${VELMORA_BENCH_RUNS:-10}
 
-[[ -x $tool ]] || { echo "bench_planner: no $tool; build the sky-events target first" >&2; exit 2; }
-command -v node >/dev/null || { echo "bench_planner: node is not installed" >&2; exit 2; }
+[[ -x $tool ]] || { echo "bench-planner: no $tool; build the sky-events target first" >&2; exit 2; }
+command -v node >/dev/null || { echo "bench-planner: node is not installed" >&2; exit 2; }
 if [[ ! -d $ae_dir/node_modules/astronomy-engine ]]; then
     mkdir -p "$ae_dir"
     (cd "$ae_dir" && npm install --no-audit --no-fund astronomy-engine >/dev/null)

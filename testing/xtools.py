@@ -1,12 +1,8 @@
 """X display helpers shared by the filming tool and the end-to-end scripts.
 
-A private Xvfb, openbox on it, the environment that sends programs there, polling for a
-condition, and what xdotool and ImageMagick's import tell about windows and pixels. A script
-finds this module from its own location:
-
-    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
-                                    "night_kit", "tests", "film"))
-    import xtools
+A private Xvfb, openbox on it, the environment that sends programs there, the one wait for a
+condition (wait_for), and what xdotool and ImageMagick's import tell about windows and pixels.
+Scripts import it by name: testing/ is on PYTHONPATH (see testing/README.md).
 """
 
 import atexit
@@ -52,15 +48,15 @@ def display_env(display):
 
 
 def wait_for_wm(env, timeout_s=10.0):
-    """Waits until a window manager has announced itself on the root window."""
-    deadline = time.monotonic() + timeout_s
-    while time.monotonic() < deadline:
-        out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
-                             capture_output=True, text=True).stdout
-        if "window id" in out:
-            return True
-        time.sleep(0.05)
-    return False
+    """Waits until a window manager has announced itself on the root window; False when none
+    did within `timeout_s`."""
+    def announced():
+        return "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                             env=env, capture_output=True, text=True).stdout
+    try:
+        return wait_for(announced, timeout_s, "a window manager")
+    except AssertionError:
+        return False
 
 
 def night_openbox_config():
@@ -122,14 +118,23 @@ def stop(procs):
                 proc.wait()
 
 
-def wait_for(predicate, seconds, what):
-    """Polls `predicate` every 50 ms until it holds; AssertionError after `seconds`."""
+def wait_for(predicate, seconds, what, interval=0.05, ignore=()):
+    """Polls `predicate` every `interval` seconds until it returns a true value, and returns that
+    value; AssertionError naming `what` when it has not after `seconds`. The predicate runs at
+    least once, and once more at the deadline. An exception of a class in `ignore` counts as
+    "not yet" (the accessibility tree's calls fail now and then while a window changes); any
+    other goes through."""
     end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if predicate():
-            return
-        time.sleep(0.05)
-    raise AssertionError("timed out waiting for " + what)
+    while True:
+        try:
+            result = predicate()
+            if result:
+                return result
+        except ignore:
+            pass
+        if time.monotonic() > end:
+            raise AssertionError("timed out waiting for " + what)
+        time.sleep(interval)
 
 
 def visible_windows(env, how, pattern):

@@ -28,6 +28,7 @@ import threading
 import time
 
 import a11y
+import xtools
 
 PRESS_KEYS = ("Return", "KP_Enter", "space")
 TOUR_LIMIT = 80  # Tab presses before a focus cycle counts as endless
@@ -273,15 +274,14 @@ class ScreenRun:
         return nodes
 
     def _focused(self, nodes, previous=None, seconds=2.0):
-        """The focused node among `nodes` other than `previous`, waiting for focus to move."""
-        end = time.monotonic() + seconds
-        while True:
-            for node in nodes:
-                if node is not previous and a11y.focused(node):
-                    return node
-            if time.monotonic() > end:
-                return None
-            time.sleep(0.05)
+        """The focused node among `nodes` other than `previous`, waiting for focus to move; None
+        when it does not within `seconds`."""
+        def moved():
+            return next((n for n in nodes if n is not previous and a11y.focused(n)), None)
+        try:
+            return xtools.wait_for(moved, seconds, "the focus to move")
+        except AssertionError:
+            return None
 
     def keyboard_tour(self, buttons, last, first_key_wait=0.3):
         """Tabs once around the focus cycle, checking every stop, then reaches and presses each
