@@ -132,7 +132,7 @@ std::optional<DeepSkyObject> read_row(const TextLine &line, std::string *error)
     object.subtype = std::string(row.text(2));
     object.mag_band = std::string(row.text(6));
     bool ok = true;
-    if (object.id.empty() || designation_key(object.id).empty())
+    if (object.id.empty())
         ok = row.fail(0, "is not an id");
     else if (type == TYPE_NAMES.end())
         ok = row.fail(1, "is not a type");
@@ -156,12 +156,13 @@ std::optional<DeepSkyObject> read_row(const TextLine &line, std::string *error)
         *error = row.error();
         return std::nullopt;
     }
-    for (const std::string &also : object.also)
-        if (designation_key(also).empty()) {
-            row.fail(12, "has an item that is no designation");
-            *error = row.error();
-            return std::nullopt;
-        }
+    // Every common name must be findable by its letters and digits.
+    if (std::any_of(object.names.begin(), object.names.end(),
+                    [](const std::string &name) { return name_key(name).empty(); })) {
+        row.fail(13, "has an item with no letter or digit");
+        *error = row.error();
+        return std::nullopt;
+    }
     return object;
 }
 
@@ -267,10 +268,7 @@ std::optional<Catalogue> Catalogue::from_text(std::string_view text, std::string
         for (const std::string &also : o.also)
             catalogue._designations.emplace(designation_key(also), i);
         for (const std::string &name : o.names) {
-            const std::string key = name_key(name);
-            if (key.empty())
-                continue;
-            const auto [it, added] = catalogue._names.emplace(key, i);
+            const auto [it, added] = catalogue._names.emplace(name_key(name), i);
             if (!added && name_rank(o, i) < name_rank(catalogue._objects[it->second], it->second))
                 it->second = i;
         }

@@ -240,6 +240,8 @@ TEST(CatalogueText, ErrorsNameTheirLine)
           "line 2: messier \"3.5\" is not a whole number" },
         { HEADER + "NGC 1,galaxy,,1,2,,,,,,,0,,\n", "line 2: caldwell \"0\" is out of range" },
         { HEADER + "NGC 1,galaxy,,1,2,,,,,,,,,a||b\n", "line 2: names \"a||b\" has an empty item" },
+        { HEADER + "NGC 1,galaxy,,1,2,,,,,,,,,a|--\n",
+          "line 2: names \"a|--\" has an item with no letter or digit" },
         { HEADER + m31 + "NGC 0224,galaxy,,1,2,,,,,,,,,\n", "line 3: NGC 0224 is also on line 2" },
         { HEADER + m31 + "NGC 1,galaxy,,1,2,,,,,,31,,,\n", "line 3: M31 is also on line 2" },
     };
