@@ -24,12 +24,12 @@ list_files() {
 cpp=() shell=() python=()
 while IFS= read -r -d '' f; do
     [ -f "$f" ] || continue
-    case "$f" in
+    case "${f##*/}" in
     *.cpp | *.h) cpp+=("$f") ;;
     *.sh) shell+=("$f") ;;
     *.py) python+=("$f") ;;
-    */*.* | *.*) ;;
-    *) head -n 1 "$f" | grep -Eq '^#!.*[/ ](ba)?sh$' && shell+=("$f") ;;
+    *.*) ;;
+    *) if head -n 1 "$f" | grep -Eq '^#!.*[/ ](ba)?sh$'; then shell+=("$f"); fi ;;
     esac
 done < <(list_files)
 
