@@ -1,6 +1,6 @@
 // The Windows paths of the night kit and the programs, run on Windows itself (under Wine in the
 // test command, on its own X display): what user32 reports and does, read back through user32.
-// tools/test_windows_desktop.py runs it once at 96 dpi and once with the desktop at 192 dpi
+// testing/test_windows_desktop.py runs it once at 96 dpi and once with the desktop at 192 dpi
 // (VELMORA_EXPECT_SCALE=2), so every check also holds at 200 %.
 
 #include "clock_picture.h"
