@@ -8,6 +8,7 @@
 
 #include "declination/declination.h"
 #include "services/tests/fake_services_process.h"
+#include "site_fields.h"
 #include "site_location.h"
 #include "skyclock_look.h"
 #include "tests/quiet_offscreen.h"
@@ -223,23 +224,12 @@ void TestServiceFaults::open(const sky::ServiceHosts &hosts)
 
 void TestServiceFaults::type(const QStringList &texts)
 {
-    QLineEdit *f[] = { app->controls().lat_deg, app->controls().lat_min,
-                       app->controls().lat_sec, app->controls().lat_dir_entry,
-                       app->controls().lon_deg, app->controls().lon_min,
-                       app->controls().lon_sec, app->controls().lon_dir_entry };
-    for (int i = 0; i < 8; ++i)
-        f[i]->setText(texts.value(i));
+    sky::test::type_site(app, texts);
 }
 
 QStringList TestServiceFaults::fields() const
 {
-    QStringList shown;
-    for (QLineEdit *f :
-         { app->controls().lat_deg, app->controls().lat_min, app->controls().lat_sec,
-           app->controls().lat_dir_entry, app->controls().lon_deg, app->controls().lon_min,
-           app->controls().lon_sec, app->controls().lon_dir_entry })
-        shown << f->text();
-    return shown;
+    return sky::test::shown_site(app);
 }
 
 // Each condition label: "N/A" when its name is in `na`, else the stand-in's value.

@@ -1,5 +1,6 @@
 #include "clock_picture.h"
 #include "ephemeris/sky_events.h"
+#include "site_fields.h"
 #include "site_location.h"
 #include "skyclock_look.h"
 #include "tests/quiet_offscreen.h"
@@ -99,26 +100,8 @@ struct Harness
         return app;
     }
 
-    void type_site(const QStringList &texts)
-    {
-        QLineEdit *fields[] = { app->controls().lat_deg, app->controls().lat_min,
-                                app->controls().lat_sec, app->controls().lat_dir_entry,
-                                app->controls().lon_deg, app->controls().lon_min,
-                                app->controls().lon_sec, app->controls().lon_dir_entry };
-        for (int i = 0; i < 8; ++i)
-            fields[i]->setText(texts.value(i));
-    }
-
-    QStringList shown_site() const
-    {
-        QStringList out;
-        for (QLineEdit *f :
-             { app->controls().lat_deg, app->controls().lat_min, app->controls().lat_sec,
-               app->controls().lat_dir_entry, app->controls().lon_deg, app->controls().lon_min,
-               app->controls().lon_sec, app->controls().lon_dir_entry })
-            out << f->text();
-        return out;
-    }
+    void type_site(const QStringList &texts) { sky::test::type_site(app, texts); }
+    QStringList shown_site() const { return sky::test::shown_site(app); }
 };
 
 // What an assistive tool hears of a widget: its accessible name.

@@ -6,6 +6,7 @@
 #include "ephemeris/night_plan.h"
 #include "ephemeris/sky_events.h"
 #include "services/tests/fake_services_process.h"
+#include "site_fields.h"
 #include "skyclock_look.h"
 #include "tests/quiet_offscreen.h"
 #include "tests/widget_fixture.h"
@@ -122,12 +123,7 @@ bool TestUTCLookup::look_up()
 
 void TestUTCLookup::type(const QStringList &texts)
 {
-    QLineEdit *fields[] = { app->controls().lat_deg, app->controls().lat_min,
-                            app->controls().lat_sec, app->controls().lat_dir_entry,
-                            app->controls().lon_deg, app->controls().lon_min,
-                            app->controls().lon_sec, app->controls().lon_dir_entry };
-    for (int i = 0; i < 8; ++i)
-        fields[i]->setText(texts.value(i));
+    sky::test::type_site(app, texts);
 }
 
 int TestUTCLookup::count_requests(const char *path) const
@@ -279,13 +275,8 @@ void TestUTCLookup::fetch_location_fills_the_fields_and_looks_up()
     QCOMPARE(app->controls().status_label->text(), QStringLiteral("old"));
     QVERIFY(fetched.wait(HANG_GUARD_MS));
     // 51.5074 N, 0.1278 W, to the nearest second.
-    QStringList shown;
-    for (QLineEdit *f :
-         { app->controls().lat_deg, app->controls().lat_min, app->controls().lat_sec,
-           app->controls().lat_dir_entry, app->controls().lon_deg, app->controls().lon_min,
-           app->controls().lon_sec, app->controls().lon_dir_entry })
-        shown << f->text();
-    QCOMPARE(shown, QStringList({ "51", "30", "27", "N", "0", "7", "40", "W" }));
+    QCOMPARE(sky::test::shown_site(app),
+             QStringList({ "51", "30", "27", "N", "0", "7", "40", "W" }));
     QVERIFY(looked_up.wait(HANG_GUARD_MS));
     QVERIFY(app->controls().sunrise_label->text() != QStringLiteral("Sunrise: N/A"));
     QCOMPARE(app->controls().elevation_label->text(), QStringLiteral("Elevation: 35.0 m"));
