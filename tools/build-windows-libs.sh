@@ -79,6 +79,7 @@ JSON_FLAGS=(-DJSON_BuildTests=OFF -DJSON_Install=ON)
 
 # The key hashes the compiler, the flags and the recipe's revision. A change to a build_<name>
 # recipe below that alters its result must also bump its REVISION_<name>, so that it rebuilds.
+# shellcheck disable=SC2034 # read through ${!revision} in prefix_for
 REVISION_libnova=2
 prefix_for() { # name version flags...
     local name=$1 version=$2; shift 2
@@ -89,6 +90,7 @@ prefix_for() { # name version flags...
 
 # --- fetching sources --------------------------------------------------------------------------
 ensure_deb_src() {
+    # shellcheck disable=SC2016 # apt's own template, not the shell's
     if apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -qx 'Sources'; then
         return
     fi
@@ -178,6 +180,7 @@ build_cmake_package() { # prefix source-folder flags...
     local prefix=$1 src=$2; shift 2
     local build=$prefix.build
     rm -rf "$build"
+    # shellcheck disable=SC2015 # each step ends the script with die when it fails
     nice -n 19 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN_FILE" \
         -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release "$@" >"$prefix.log" 2>&1 &&
         nice -n 19 cmake --build "$build" -j "$JOBS" >>"$prefix.log" 2>&1 &&

@@ -7,11 +7,6 @@ set -euo pipefail
 cf=${1:-clang-format}
 cd "$(dirname "$0")/.."
 
-# Findings of shellcheck known to be wrong, by file, until the file carries its own disable
-# directives: build-windows-libs.sh reads REVISION_<name> through ${!name},
-# hands apt-get a literal $(CREATED_BY), and ends a chain of builds with "|| die".
-declare -A shellcheck_known=(["tools/build-windows-libs.sh"]="SC2034,SC2016,SC2015")
-
 # Every file of the clone (tracked, or new and not ignored), NUL-separated, so that a name with
 # blanks stays one name.
 list_files() {
@@ -41,8 +36,7 @@ for f in "${cpp[@]}"; do
     fi
 done
 for f in "${shell[@]}"; do
-    known=${shellcheck_known[$f]:-}
-    shellcheck ${known:+--exclude="$known"} "$f" || bad=1
+    shellcheck "$f" || bad=1
 done
 if [ ${#python[@]} -gt 0 ]; then
     pyflakes3 "${python[@]}" || bad=1

@@ -42,12 +42,9 @@ if step build; then
     launcher=()
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
                                               -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-    cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
-        -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
-        -DCMAKE_PREFIX_PATH="$(IFS=';'; echo "${PREFIXES[*]}")" \
-        -DCMAKE_CROSSCOMPILING_EMULATOR="$ROOT/tools/wine-run.sh" \
-        -DVELMORA_HOST_NIGHT_FILM="$ROOT/build/bin/night_film" "${launcher[@]}" >/dev/null
-    cmake --build "$BUILD" -j "$jobs"
+    VELMORA_WIN_PREFIX_PATH=$(IFS=';'; echo "${PREFIXES[*]}") cmake --preset win64 \
+        "${launcher[@]}" >/dev/null
+    cmake --build --preset win64 -j "$jobs"
     timing "Windows build"
 fi
 
@@ -85,7 +82,7 @@ lane_100() {
     "$WINESERVER" -p
     tools/wine-run.sh wineboot -u </dev/null >/dev/null 2>&1 || true
     if step logic; then
-        ctest --test-dir "$BUILD" --output-on-failure -j "$jobs" -L logic
+        ctest --preset win64 -j "$jobs"
         timing "logic tests under Wine"
     fi
     # The command-line tools against the native build's.
