@@ -31,14 +31,14 @@ class ObservableText;
 
 struct DropdownOptions
 {
-    const char *background; // "#rrggbb"
-    const char *text;
-    bool fixed_width_label; // the text label `width` characters wide; else it stretches
+    const char *background = nullptr; // "#rrggbb"
+    const char *text = nullptr;
+    bool fixed_width_label = false; // the text label `width` characters wide; else it stretches
     QMargins text_margins; // around the text label's text
     QMargins arrow_margins; // around the arrow
-    int popup_min_width; // the pop-up is as wide as the control, at least this
-    int row_height; // of one row, for the pop-up's height
-    bool modal;
+    int popup_min_width = 0; // the pop-up is as wide as the control, at least this
+    int row_height = 0; // of one row, for the pop-up's height
+    bool modal = false;
 };
 
 class CustomDropdown : public QFrame

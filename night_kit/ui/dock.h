@@ -20,8 +20,9 @@ namespace velmora::night {
 struct DockOptions
 {
     DockConstants geometry;
-    DockIcon icon;
-    bool borderless_on_restore; // re-applied to the main window when it comes back from the dock
+    DockIcon icon = DockIcon::ClockFace;
+    bool borderless_on_restore
+            = false; // re-applied to the main window when it comes back from the dock
 };
 
 // Hides `main` and shows its dock bar with `title`, recorded in `dock_bar` (the program's own

@@ -38,27 +38,27 @@ enum class GlyphKind {
 
 struct FrameOptions
 {
-    const char *title;
-    RimStyle rim;
-    const char *rim_colour; // "#rrggbb"
-    int bar_height; // at least, or exactly with bar_height_fixed (its items then fill it)
-    bool bar_height_fixed;
-    int bar_ring_width; // a ring of the rim colour around the bar itself; 0 for none
+    const char *title = nullptr;
+    RimStyle rim = RimStyle::Banded;
+    const char *rim_colour = nullptr; // "#rrggbb"
+    int bar_height = 0; // at least, or exactly with bar_height_fixed (its items then fill it)
+    bool bar_height_fixed = false;
+    int bar_ring_width = 0; // a ring of the rim colour around the bar itself; 0 for none
     QMargins bar_margins; // around the bar's row of items
     FontSpec title_font;
     QMargins title_margins;
     FontSpec glyph_font;
-    const char *close_glyph; // its text; the minimise glyph is always "—"
-    GlyphKind glyph_kind;
+    const char *close_glyph = nullptr; // its text; the minimise glyph is always "—"
+    GlyphKind glyph_kind = GlyphKind::PressLabel;
     QMargins close_margins;
     QMargins minimize_margins;
-    int space_before_glyphs; // between the stretch after the title and the close glyph
-    int space_between_glyphs;
-    int space_after_glyphs;
-    DragMethod drag;
-    const char *separator_colour; // a 2-pixel line under the bar; null for none
-    const char *caption; // the content is a "Container.TLabelframe" box with this caption, 10
-                         // pixels inside the frame; null: a plain black panel
+    int space_before_glyphs = 0; // between the stretch after the title and the close glyph
+    int space_between_glyphs = 0;
+    int space_after_glyphs = 0;
+    DragMethod drag = DragMethod::ScreenDelta;
+    const char *separator_colour = nullptr; // a 2-pixel line under the bar; null for none
+    const char *caption = nullptr; // the content is a "Container.TLabelframe" box with this
+                                   // caption, 10 pixels inside the frame; null: a plain black panel
 };
 
 struct NightFrame

@@ -28,11 +28,11 @@ enum class RevealVariant {
 // A program's start-up values.
 struct StartupOptions
 {
-    int min_ms; // minimum splash time
-    int fade_ms; // time of each fade, splash and veil
-    int fade_steps; // opacity steps of each fade
+    int min_ms = 0; // minimum splash time
+    int fade_ms = 0; // time of each fade, splash and veil
+    int fade_steps = 1; // opacity steps of each fade
     QSize fallback_splash; // splash size when the picture cannot be loaded
-    RevealVariant reveal;
+    RevealVariant reveal = RevealVariant::EarlyShow;
     QSize pulse_size; // LateRevealOnTopPulse: the main window's size, centred, at the reveal
 };
 

@@ -40,14 +40,16 @@ enum class EntryLook {
 
 struct LookOptions
 {
-    const char *background;
-    const char *text;
-    const char *selection_background;
-    const char *selection_text;
-    EntryLook entry;
-    bool steady_buttons; // "Night.TButton", the button that keeps its colours in every state
-    bool themed_styles; // "TButton", "Red.TButton" and the two group box styles; labels on BG
-    int cursor_width; // of the text cursor in pixels; 0 keeps the toolkit's width
+    const char *background = nullptr;
+    const char *text = nullptr;
+    const char *selection_background = nullptr;
+    const char *selection_text = nullptr;
+    EntryLook entry = EntryLook::BlankWhenDisabled;
+    bool steady_buttons
+            = false; // "Night.TButton", the button that keeps its colours in every state
+    bool themed_styles
+            = false; // "TButton", "Red.TButton" and the two group box styles; labels on BG
+    int cursor_width = 0; // of the text cursor in pixels; 0 keeps the toolkit's width
 };
 
 // The application palette of a look: every background black, every text red.
@@ -77,9 +79,9 @@ QFont night_font(const QString &family, int points, bool bold);
 // A font as option structs give it.
 struct FontSpec
 {
-    const char *family;
-    int points;
-    bool bold;
+    const char *family = nullptr;
+    int points = 0;
+    bool bold = false;
 };
 QFont night_font(const FontSpec &font);
 

@@ -22,15 +22,15 @@ namespace velmora::night {
 
 struct ToolTipOptions
 {
-    const char *background; // "#rrggbb"
-    const char *text;
-    const char *border; // a 1-pixel outline
+    const char *background = nullptr; // "#rrggbb"
+    const char *text = nullptr;
+    const char *border = nullptr; // a 1-pixel outline
     FontSpec font;
     QMargins padding; // between the outline and the text
     // The tip's top-left corner from the control's bottom-left corner.
     QPoint offset;
     // The tip is moved in where it would leave the work area of the control's screen.
-    bool keep_in_work_area;
+    bool keep_in_work_area = false;
 };
 
 // Where the tip's top-left corner goes for a control whose top-left corner is at `control_top_left`
