@@ -27,6 +27,12 @@ constexpr std::uintmax_t MAX_FILE_BYTES = 64u << 20;
 // Names longer than this get no suggestions: the edit distances would cost too much for a name
 // that no one types.
 constexpr std::size_t MAX_SUGGESTED_LENGTH = 100;
+constexpr std::size_t NOT_CLOSE = std::numeric_limits<std::size_t>::max() / 2;
+
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 std::string quoted(std::string_view s)
 {
@@ -319,26 +325,52 @@ std::vector<std::string> Catalogue::closest_names(std::string_view name, std::si
         std::string label;
     };
     std::vector<Match> matches;
-    auto consider = [&](std::optional<Match> *best, const std::string &typed,
-                        const std::string &key, std::string label, std::size_t index) {
-        const std::size_t gap
-                = typed.size() > key.size() ? typed.size() - key.size() : key.size() - typed.size();
-        if (key.empty() || gap > limit)
-            return;
-        const std::size_t distance = edit_distance(typed, key);
-        const std::size_t prefix = common_prefix(typed, key);
+    auto consider = [&](std::optional<Match> *best, std::size_t distance, std::size_t prefix,
+                        const std::string &label, std::size_t index) {
         if (distance <= limit
             && (!*best || distance < (*best)->distance
                 || (distance == (*best)->distance && prefix > (*best)->prefix)))
-            *best = Match { distance, prefix, index, std::move(label) };
+            *best = Match { distance, prefix, index, label };
+    };
+    auto full_distance = [&](const std::string &typed, std::string_view key) {
+        const std::size_t gap
+                = typed.size() > key.size() ? typed.size() - key.size() : key.size() - typed.size();
+        return gap > limit ? NOT_CLOSE : edit_distance(typed, key);
     };
     for (std::size_t i = 0; i < _objects.size(); ++i) {
         const DeepSkyObject &o = _objects[i];
         std::optional<Match> best;
-        for (const std::string &label : designations(o))
-            consider(&best, typed_designation, designation_key(label), label, i);
-        for (const std::string &label : o.names)
-            consider(&best, typed_name, name_key(label), label + " (" + display_name(o) + ")", i);
+        for (const std::string &label : designations(o)) {
+            const std::string key = designation_key(label);
+            std::size_t distance = full_distance(typed_designation, key);
+            // A part's designation after the number typed: "NGC 520" for "NGC 520 NED01".
+            if (key.size() > typed_designation.size() && is_digit(typed_designation.back())
+                && !is_digit(key[typed_designation.size()])
+                && key.compare(0, typed_designation.size(), typed_designation) == 0)
+                distance = std::min<std::size_t>(distance, 1);
+            consider(&best, distance, common_prefix(typed_designation, key), label, i);
+        }
+        for (const std::string &label : o.names) {
+            // The whole name, then from each later word on ("Veil" for "Western Veil") at one
+            // more edit; a name that starts as typed at one more edit too ("Whirlpool").
+            for (std::size_t start = 0; start < label.size(); ++start) {
+                if (start > 0 && !(label[start - 1] == ' ' && label[start] != ' '))
+                    continue;
+                const std::string key = name_key(std::string_view(label).substr(start));
+                if (key.empty())
+                    continue;
+                std::size_t distance = full_distance(typed_name, key);
+                if (typed_name.size() >= 3 && key.size() > typed_name.size())
+                    distance = std::min(distance,
+                                        edit_distance(typed_name, std::string_view(key).substr(
+                                                                          0, typed_name.size()))
+                                                + 1);
+                if (start > 0 && distance != NOT_CLOSE)
+                    ++distance;
+                consider(&best, distance, start > 0 ? 0 : common_prefix(typed_name, key),
+                         label + " (" + display_name(o) + ")", i);
+            }
+        }
         if (best)
             matches.push_back(std::move(*best));
     }

@@ -66,7 +66,9 @@ public:
     const DeepSkyObject *find(std::string_view name, std::string *error = nullptr) const;
 
     // Up to `count` names of objects closest to `name` by edit distance over designations and
-    // common names, the closest first; only those within a few edits of it.
+    // common names, the closest first; only those within a few edits of it. A name that starts
+    // as typed ("Whirlpool"), a later word of a name ("Veil" in "Western Veil") and a part of
+    // an object ("NGC 520" for "NGC 520 NED01") count as one edit more than their match.
     std::vector<std::string> closest_names(std::string_view name, std::size_t count = 5) const;
 
 private:

@@ -158,6 +158,11 @@ TEST_F(ShippedCatalogue, UnknownNamesSuggestTheClosest)
         { "Andromdea Galaxy", { "Andromeda Galaxy (M31)" } },
         { "NGC 70000", { "NGC 7000" } },
         { "C110", { "C11", "C10", "C100" } },
+        { "Whirlpool", { "Whirlpool Galaxy (M51)" } },
+        { "whirlpol", { "Whirlpool Galaxy (M51)" } },
+        { "Veil", { "Veil Nebula (C34)", "Eastern Veil (C33)" } },
+        { "horse head", { "Horsehead Nebula (B 33)" } },
+        { "NGC 520", { "NGC 520 NED01" } },
     };
     for (const auto &c : kCases) {
         SCOPED_TRACE(c.typed);
