@@ -67,7 +67,7 @@ QGridLayout *group_grid(QGroupBox *box)
 QGroupBox *inner_group(QWidget *parent, const char *caption)
 {
     auto *box = new QGroupBox(text_of(caption), parent);
-    night::set_night_style(box, "Inner.TLabelframe");
+    night::set_night_style(box, "InnerBox");
     return box;
 }
 
@@ -210,7 +210,7 @@ void AstroCalculator::show_main()
     // The container's 10 pixels of inner space, below its caption.
     holder->setContentsMargins(10, 18, 10, 10);
     holder->setSpacing(0);
-    auto *content = new night::NightPanel(_controls.frame.content, QColor(night::BG));
+    auto *content = new night::NightPanel(_controls.frame.content, QColor(night::BLACK));
     holder->addWidget(content);
     _create_widgets(content);
     _update_fields();
@@ -287,7 +287,7 @@ void AstroCalculator::_create_widgets(QWidget *parent)
     camera_grid->setColumnMinimumWidth(0, label_width);
 
     // Control row: the two bordered buttons, then "Calculate" at the right.
-    auto *control_row = new night::NightPanel(parent, QColor(night::BG));
+    auto *control_row = new night::NightPanel(parent, QColor(night::BLACK));
     auto *control_grid = new QGridLayout(control_row);
     control_grid->setContentsMargins(0, 0, 0, 0);
     control_grid->setSpacing(0);
@@ -296,7 +296,7 @@ void AstroCalculator::_create_widgets(QWidget *parent)
     c.save_profile_button = night::_custom_button(
             control_row, QStringLiteral("Save Profile"), [this] { save_profile(); }, 1);
     c.calculate_button = new QPushButton(QStringLiteral("Calculate"), control_row);
-    night::set_night_style(c.calculate_button, "Red.TButton");
+    night::set_night_style(c.calculate_button, "ActionButton");
     connect(c.calculate_button, &QPushButton::clicked, this, [this] { calculate(); });
     auto *calculate_holder = new QWidget(control_row);
     auto *calculate_layout = new QHBoxLayout(calculate_holder);
@@ -311,7 +311,7 @@ void AstroCalculator::_create_widgets(QWidget *parent)
         control_grid->setAlignment(button->parentWidget()->parentWidget(), Qt::AlignVCenter);
 
     // Output row.
-    auto *output = new night::NightPanel(parent, QColor(night::BG));
+    auto *output = new night::NightPanel(parent, QColor(night::BLACK));
     auto *output_grid = new QGridLayout(output);
     output_grid->setContentsMargins(0, 0, 0, 0);
     output_grid->setHorizontalSpacing(0);

@@ -15,10 +15,10 @@ namespace velmora::exposcope {
 
 inline constexpr char TITLE[] = "velmora \u2014 Astrophotography Exposure Calculator";
 
-// RED on BG, selected text RED on "#551111", the themed buttons and group boxes.
+// RED on BLACK, selected text RED on "#551111", the themed buttons and group boxes.
 inline constexpr night::LookOptions LOOK = [] {
     night::LookOptions o;
-    o.background = night::BG;
+    o.background = night::BLACK;
     o.text = night::RED;
     o.selection_background = night::SELECT_BG;
     o.selection_text = night::RED;
@@ -53,7 +53,7 @@ inline constexpr night::FrameOptions FRAME = [] {
 
 inline constexpr night::DropdownOptions DROPDOWN = [] {
     night::DropdownOptions o;
-    o.background = night::BG;
+    o.background = night::BLACK;
     o.text = night::RED;
     o.fixed_width_label = false; // the label stretches
     o.arrow_margins = QMargins(2, 0, 4, 0);

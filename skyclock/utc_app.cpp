@@ -81,7 +81,7 @@ QWidget *inner_box(QWidget *parent, const QString &caption)
     return new night::BoxedCaption(parent, caption, night::night_font(HELVETICA, 12, true), 0);
 }
 
-// A bordered Night.TButton in the toolkit's default font, added to `row`.
+// A bordered SteadyButton in the toolkit's default font, added to `row`.
 QPushButton *add_night_button(QWidget *parent, QHBoxLayout *row, const QString &text,
                               std::function<void()> action)
 {

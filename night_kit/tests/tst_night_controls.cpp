@@ -115,7 +115,7 @@ private slots:
         const LookOptions *sky = &velmora::sky::LOOK;
         const LookOptions *trail = &velmora::trailstop::LOOK;
         const LookOptions *expo = &velmora::exposcope::LOOK;
-        QTest::newRow("skyclock Night.TButton") << sky << "night_bordered_button";
+        QTest::newRow("skyclock SteadyButton") << sky << "night_bordered_button";
         QTest::newRow("skyclock coordinate entry") << sky << "coordinate_entry";
         QTest::newRow("trailstop red button") << trail << "wrap_red_button";
         QTest::newRow("trailstop entry") << trail << "entry";
@@ -123,7 +123,7 @@ private slots:
         QTest::newRow("exposcope custom button") << expo << "custom_button";
         QTest::newRow("exposcope entry") << expo << "entry";
         QTest::newRow("exposcope themed button") << expo << "push_button";
-        QTest::newRow("exposcope Red.TButton") << expo << "red_tbutton";
+        QTest::newRow("exposcope ActionButton") << expo << "red_tbutton";
     }
 
     void focus_mark_is_unmistakable()
@@ -155,7 +155,7 @@ private slots:
         } else {
             auto *button = new QPushButton(QStringLiteral("OK"), &window);
             if (control == QLatin1String("red_tbutton"))
-                set_night_style(button, "Red.TButton");
+                set_night_style(button, "ActionButton");
             outline = focus = button;
         }
         if (!outline->parentWidget()->layout() || outline->parentWidget() == &window)

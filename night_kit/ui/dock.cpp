@@ -111,11 +111,11 @@ protected:
             return false;
         case QEvent::Enter:
             if (on_glyph)
-                _glyph->setStyleSheet(colours(BG, RED_DIM));
+                _glyph->setStyleSheet(colours(BLACK, RED_ACCENT));
             return false;
         case QEvent::Leave:
             if (on_glyph)
-                _glyph->setStyleSheet(colours(BG, RED));
+                _glyph->setStyleSheet(colours(BLACK, RED));
             return false;
         default:
             return false;
@@ -161,7 +161,7 @@ QWidget *make_bar(QWidget *main, const DockOptions &options, const QString &titl
     auto *bar = new QWidget(main, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                                           | Qt::NoDropShadowWindowHint);
     bar->setObjectName(DOCK_BAR_NAME);
-    colour(bar, TITLE_DARK_RED);
+    colour(bar, PRESSED_BG);
     bar->setFocusPolicy(Qt::StrongFocus);
     bar->setGeometry(_dock_geometry(main, options.geometry));
     bar->setFixedSize(options.geometry.width, options.geometry.height);
@@ -174,14 +174,14 @@ QWidget *make_bar(QWidget *main, const DockOptions &options, const QString &titl
     auto *rim_layout = new QVBoxLayout(rim);
     rim_layout->setContentsMargins(1, 1, 1, 1);
     auto *inner = new QFrame(rim);
-    colour(inner, BG);
+    colour(inner, BLACK);
     rim_layout->addWidget(inner);
 
     auto *row = new QHBoxLayout(inner);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     auto *icon_holder = new QWidget(inner);
-    colour(icon_holder, BG);
+    colour(icon_holder, BLACK);
     auto *icon_layout = new QHBoxLayout(icon_holder);
     icon_layout->setContentsMargins(8, 7, 8, 7);
     QWidget *icon = draw_dock_icon(options.icon, icon_holder);
@@ -190,7 +190,7 @@ QWidget *make_bar(QWidget *main, const DockOptions &options, const QString &titl
     auto *label = new QLabel(title, inner);
     label->setObjectName(DOCK_TITLE_NAME);
     label->setFont(QFont(QStringLiteral("Consolas"), 11, QFont::Bold));
-    colour(label, BG, RED);
+    colour(label, BLACK, RED);
     label->setContentsMargins(8, 0, 8, 0);
     row->addWidget(label);
     row->addStretch(1);
@@ -211,7 +211,7 @@ QWidget *make_bar(QWidget *main, const DockOptions &options, const QString &titl
     glyph->setAccessibleName(QStringLiteral("Restore"));
     glyph->setObjectName(DOCK_GLYPH_NAME);
     glyph->setFont(QFont(QStringLiteral("Consolas"), 12, QFont::Bold));
-    colour(glyph, BG, RED);
+    colour(glyph, BLACK, RED);
     glyph->setContentsMargins(8, 0, 8, 0);
     glyph->setAttribute(Qt::WA_Hover, true);
     row->addWidget(glyph);

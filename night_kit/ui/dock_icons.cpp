@@ -25,10 +25,10 @@ public:
         setFocusPolicy(Qt::NoFocus);
         // Black before it is first shown, so that not one frame shows the default look.
         QPalette pal = palette();
-        pal.setColor(QPalette::Window, QColor(BG));
+        pal.setColor(QPalette::Window, QColor(BLACK));
         setPalette(pal);
         setAutoFillBackground(true);
-        setStyleSheet(QStringLiteral("background-color: %1; border: none;").arg(BG));
+        setStyleSheet(QStringLiteral("background-color: %1; border: none;").arg(BLACK));
         if (holder && holder->layout())
             holder->layout()->addWidget(this);
     }
@@ -37,7 +37,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), QColor(BG));
+        p.fillRect(rect(), QColor(BLACK));
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setBrush(Qt::NoBrush);
         _draw(p);
@@ -62,11 +62,11 @@ void draw_clock_face(QPainter &p)
 {
     p.setPen(pen(RED, 1));
     circle(p, 3, 3, 17, 17);
-    p.setPen(pen(RED_DIM, 1));
+    p.setPen(pen(RED_ACCENT, 1));
     circle(p, 4, 4, 16, 16);
     p.setPen(pen(RED, 1));
     p.drawLine(QPointF(10, 10), QPointF(10, 5));
-    p.setPen(pen(RED_DIM, 1));
+    p.setPen(pen(RED_ACCENT, 1));
     p.drawLine(QPointF(10, 10), QPointF(14, 8));
 }
 
@@ -84,13 +84,13 @@ void draw_star(QPainter &p)
                            { 8, 7 } });
     p.setPen(pen(RED, 2, Qt::RoundJoin));
     p.drawPolygon(star);
-    p.setPen(pen(RED_DIM, 1));
+    p.setPen(pen(RED_ACCENT, 1));
     p.drawPolygon(star);
 }
 
 void draw_telescope(QPainter &p)
 {
-    p.setPen(pen(RED_DIM, 1));
+    p.setPen(pen(RED_ACCENT, 1));
     p.drawLine(QPointF(6, 16), QPointF(10, 8));
     p.drawLine(QPointF(14, 16), QPointF(10, 8));
     p.setPen(pen(RED, 2));

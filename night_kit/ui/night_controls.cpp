@@ -93,7 +93,7 @@ QPushButton *_custom_button(QWidget *parent, const QString &text, std::function<
 BorderedButton night_bordered_button(QWidget *parent, const QString &text,
                                      std::function<void()> command)
 {
-    return bordered(parent, text, std::move(command), QColor(PURE_RED), "Night.TButton");
+    return bordered(parent, text, std::move(command), QColor(PURE_RED), "SteadyButton");
 }
 
 QLineEdit *make_night_entry(QWidget *parent, ObservableText *value, int width_chars)

@@ -53,12 +53,12 @@ struct BorderedButton
 // "red" outline, black button, "Segoe UI" 9 bold; the caller places the frame.
 BorderedButton wrap_red_button(QWidget *parent, const QString &text, std::function<void()> command);
 
-// RED outline, BG button, "Segoe UI" 10 bold; placed in row 0 of the parent's grid
+// RED outline, BLACK button, "Segoe UI" 10 bold; placed in row 0 of the parent's grid
 // layout (made when the parent has no layout) at `column`, 3 pixels of space left and right.
 QPushButton *_custom_button(QWidget *parent, const QString &text, std::function<void()> command,
                             int column);
 
-// "red" outline around a Night.TButton, which keeps its colours in every state; with the focus
+// "red" outline around a SteadyButton, which keeps its colours in every state; with the focus
 // it shows the kit's focus mark. The caller places the frame.
 BorderedButton night_bordered_button(QWidget *parent, const QString &text,
                                      std::function<void()> command);

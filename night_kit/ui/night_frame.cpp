@@ -221,7 +221,7 @@ NightFrame make_night_frame(QWidget *main, const FrameOptions &options,
     if (options.caption) {
         auto *holder = new NightPanel(f.scroll, QColor(BLACK));
         auto *box = new QGroupBox(QString::fromUtf8(options.caption), holder);
-        set_night_style(box, "Container.TLabelframe");
+        set_night_style(box, "ContainerBox");
         auto *margins = new QVBoxLayout(holder);
         margins->setContentsMargins(10, 10, 10, 10);
         margins->setSpacing(0);

@@ -57,7 +57,7 @@ struct FrameOptions
     int space_after_glyphs = 0;
     DragMethod drag = DragMethod::ScreenDelta;
     const char *separator_colour = nullptr; // a 2-pixel line under the bar; null for none
-    const char *caption = nullptr; // the content is a "Container.TLabelframe" box with this
+    const char *caption = nullptr; // the content is a "ContainerBox" box with this
                                    // caption, 10 pixels inside the frame; null: a plain black panel
 };
 

@@ -216,10 +216,10 @@ QPushButton[nightStyle="TitleGlyph"]:pressed { background-color: @DIM; color: @P
 
 // The button that keeps its colours in every state.
 const char STEADY_BUTTON_SHEET[] = R"(
-QPushButton[nightStyle="Night.TButton"], QPushButton[nightStyle="Night.TButton"]:pressed,
-QPushButton[nightStyle="Night.TButton"]:hover {
+QPushButton[nightStyle="SteadyButton"], QPushButton[nightStyle="SteadyButton"]:pressed,
+QPushButton[nightStyle="SteadyButton"]:hover {
     background-color: @BG; color: @FG; border: 0; padding: 4px 8px; min-width: 0; }
-QPushButton[nightStyle="Night.TButton"]:focus { background-color: @BG; color: @FG;
+QPushButton[nightStyle="SteadyButton"]:focus { background-color: @BG; color: @FG;
     border: 1px solid @FG; padding: 3px 7px; min-width: 0; }
 )";
 
@@ -240,18 +240,18 @@ QLineEdit:disabled { color: @DIM; }
 
 // The themed styles.
 const char THEMED_SHEET[] = R"(
-QPushButton, QPushButton[nightStyle="TButton"] { background-color: @BG; color: @FG;
+QPushButton, QPushButton[nightStyle="ThemedButton"] { background-color: @BG; color: @FG;
     border: 2px solid @FG; padding: 3px 12px; }
-QPushButton:hover, QPushButton:pressed, QPushButton[nightStyle="TButton"]:hover {
+QPushButton:hover, QPushButton:pressed, QPushButton[nightStyle="ThemedButton"]:hover {
     background-color: @DARK; }
-QPushButton[nightStyle="Red.TButton"] { background-color: @PURE; color: @BG;
+QPushButton[nightStyle="ActionButton"] { background-color: @PURE; color: @BG;
     border: 2px solid @FG; padding: 3px 12px; }
-QPushButton[nightStyle="Red.TButton"]:hover, QPushButton[nightStyle="Red.TButton"]:pressed {
+QPushButton[nightStyle="ActionButton"]:hover, QPushButton[nightStyle="ActionButton"]:pressed {
     background-color: @HOVER; color: @BG; }
-QPushButton[nightStyle="Red.TButton"]:disabled { background-color: @DIM; color: @BG; }
-QPushButton:focus, QPushButton[nightStyle="TButton"]:focus { border: 3px double @FG;
+QPushButton[nightStyle="ActionButton"]:disabled { background-color: @DIM; color: @BG; }
+QPushButton:focus, QPushButton[nightStyle="ThemedButton"]:focus { border: 3px double @FG;
     padding: 2px 11px; }
-QPushButton[nightStyle="Red.TButton"]:focus { border: 3px double @FG; background-clip: padding;
+QPushButton[nightStyle="ActionButton"]:focus { border: 3px double @FG; background-clip: padding;
     padding: 2px 11px; }
 QPushButton[nightStyle="Bordered"] { border: 0; padding: 2px 8px; min-width: 0;
     background-color: @BG; color: @FG; }
@@ -260,11 +260,11 @@ QPushButton[nightStyle="Bordered"]:pressed, QPushButton[nightStyle="Bordered"]:h
 QPushButton[nightStyle="Bordered"]:hover { background-color: @BG; }
 QPushButton[nightStyle="Bordered"]:pressed { background-color: @DARK; }
 QPushButton[nightStyle="Bordered"]:focus { border: 1px solid @FG; padding: 1px 7px; }
-QGroupBox[nightStyle="Container.TLabelframe"], QGroupBox[nightStyle="Inner.TLabelframe"] {
+QGroupBox[nightStyle="ContainerBox"], QGroupBox[nightStyle="InnerBox"] {
     background-color: @BG; color: @FG; border: 2px solid @FG; margin-top: 8px; }
-QGroupBox[nightStyle="Container.TLabelframe"] { padding: 10px; }
-QGroupBox[nightStyle="Container.TLabelframe"]::title,
-QGroupBox[nightStyle="Inner.TLabelframe"]::title { subcontrol-origin: margin;
+QGroupBox[nightStyle="ContainerBox"] { padding: 10px; }
+QGroupBox[nightStyle="ContainerBox"]::title,
+QGroupBox[nightStyle="InnerBox"]::title { subcontrol-origin: margin;
     subcontrol-position: top left; left: 8px; padding: 0 2px; background-color: @BG; color: @FG; }
 QLabel { background-color: @BG; color: @FG; }
 )";

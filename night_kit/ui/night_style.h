@@ -7,13 +7,14 @@
 //
 // The named styles of the kit are set on a widget with set_night_style() and become style sheet
 // selectors:
-//   "Night.TButton"          a button that never changes colour (LookOptions::steady_buttons)
-//   "Bordered"               the flat button inside a bordered button
-//   "TitleGlyph"             a title-bar glyph button
-//   "TButton", "Red.TButton" themed buttons; TButton is also the default button of a look with
-//                            LookOptions::themed_styles
-//   "Container.TLabelframe", "Inner.TLabelframe"  themed group boxes
-// Every label is red on black ("TLabel"), and every single-line entry is the look's night entry.
+//   "SteadyButton"   a button that never changes colour (LookOptions::steady_buttons)
+//   "Bordered"       the flat button inside a bordered button
+//   "TitleGlyph"     a title-bar glyph button
+//   "ThemedButton"   a themed button, also the default button of a look with
+//                    LookOptions::themed_styles
+//   "ActionButton"   a themed button filled red, for the form's main action
+//   "ContainerBox", "InnerBox"  themed group boxes
+// Every label is red on black, and every single-line entry is the look's night entry.
 //
 // The focus mark: every control that takes the keyboard focus shows it by a ring twice as thick
 // as its unfocused outline, in the look's text colour; a themed button, whose outline is 2 pixels
@@ -45,10 +46,10 @@ struct LookOptions
     const char *selection_background = nullptr;
     const char *selection_text = nullptr;
     EntryLook entry = EntryLook::BlankWhenDisabled;
-    bool steady_buttons
-            = false; // "Night.TButton", the button that keeps its colours in every state
-    bool themed_styles
-            = false; // "TButton", "Red.TButton" and the two group box styles; labels on BG
+    // "SteadyButton", the button that keeps its colours in every state.
+    bool steady_buttons = false;
+    // "ThemedButton", "ActionButton" and the two group box styles; labels on the background.
+    bool themed_styles = false;
     int cursor_width = 0; // of the text cursor in pixels; 0 keeps the toolkit's width
 };
 
