@@ -1,7 +1,5 @@
 #include "core/dock_geometry.h"
-#include "exposcope/exposcope_look.h"
-#include "skyclock/skyclock_look.h"
-#include "trailstop/trailstop_look.h"
+#include "kit_looks.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +18,18 @@ TEST(DockGeometry, SlotsAndWorkAreas)
         DockConstants dock;
         QRect expected;
     };
-    const DockConstants sky = velmora::sky::DOCK.geometry;
-    const DockConstants trail = velmora::trailstop::DOCK.geometry;
-    const DockConstants expo = velmora::exposcope::DOCK.geometry;
+    const DockConstants sky = velmora::night::test::steady::DOCK.geometry;
+    const DockConstants trail = velmora::night::test::ringed::DOCK.geometry;
+    const DockConstants expo = velmora::night::test::themed::DOCK.geometry;
     const Case cases[] = {
         // 1920 x 1080 with a 40-pixel task bar at the bottom: every bar at y = 1000.
-        { "skyclock, bottom task bar", { 0, 0, 1920, 1040 }, sky, { 548, 1000, 260, 34 } },
-        { "trailstop, bottom task bar", { 0, 0, 1920, 1040 }, trail, { 822, 1000, 260, 34 } },
-        { "exposcope, bottom task bar", { 0, 0, 1920, 1040 }, expo, { 282, 1000, 260, 34 } },
+        { "slot 2, bottom task bar", { 0, 0, 1920, 1040 }, sky, { 548, 1000, 260, 34 } },
+        { "slot 3, bottom task bar", { 0, 0, 1920, 1040 }, trail, { 822, 1000, 260, 34 } },
+        { "slot 1, bottom task bar", { 0, 0, 1920, 1040 }, expo, { 282, 1000, 260, 34 } },
         // A task bar on the left moves each bar right by its width.
-        { "skyclock, left task bar", { 60, 0, 1860, 1080 }, sky, { 608, 1040, 260, 34 } },
-        { "trailstop, left task bar", { 60, 0, 1860, 1080 }, trail, { 882, 1040, 260, 34 } },
-        { "exposcope, left task bar", { 60, 0, 1860, 1080 }, expo, { 342, 1040, 260, 34 } },
+        { "slot 2, left task bar", { 60, 0, 1860, 1080 }, sky, { 608, 1040, 260, 34 } },
+        { "slot 3, left task bar", { 60, 0, 1860, 1080 }, trail, { 882, 1040, 260, 34 } },
+        { "slot 1, left task bar", { 60, 0, 1860, 1080 }, expo, { 342, 1040, 260, 34 } },
         // A task bar at the top: a bar never rises above the area's top.
         { "area lower than a bar, under a top task bar",
           { 0, 40, 800, 30 },
@@ -58,9 +56,9 @@ TEST(DockGeometry, SlotsAndWorkAreas)
 TEST(DockGeometry, BarsOfTheThreeProgramsDoNotOverlap)
 {
     const QRect area(0, 0, 1920, 1040);
-    const QRect sky = night::dock_geometry(area, velmora::sky::DOCK.geometry);
-    const QRect trail = night::dock_geometry(area, velmora::trailstop::DOCK.geometry);
-    const QRect expo = night::dock_geometry(area, velmora::exposcope::DOCK.geometry);
+    const QRect sky = night::dock_geometry(area, velmora::night::test::steady::DOCK.geometry);
+    const QRect trail = night::dock_geometry(area, velmora::night::test::ringed::DOCK.geometry);
+    const QRect expo = night::dock_geometry(area, velmora::night::test::themed::DOCK.geometry);
     EXPECT_FALSE(sky.intersects(trail));
     EXPECT_FALSE(sky.intersects(expo));
     EXPECT_FALSE(trail.intersects(expo));

@@ -1,6 +1,4 @@
-#include "exposcope/exposcope_look.h"
-#include "skyclock/skyclock_look.h"
-#include "trailstop/trailstop_look.h"
+#include "kit_looks.h"
 #include "ui/custom_dropdown.h"
 #include "ui/night_style.h"
 #include "ui/observable_text.h"
@@ -27,8 +25,8 @@ Q_DECLARE_METATYPE(const velmora::night::DropdownOptions *)
 
 namespace {
 
-const DropdownOptions *const MODAL = &velmora::trailstop::DROPDOWN;
-const DropdownOptions *const PLAIN = &velmora::exposcope::DROPDOWN;
+const DropdownOptions *const MODAL = &velmora::night::test::ringed::DROPDOWN;
+const DropdownOptions *const PLAIN = &velmora::night::test::themed::DROPDOWN;
 
 const QStringList SENSORS
         = { "Full Frame (1.0)", "APS-C (Canon 1.6)",       "APS-C (Nikon/Sony/Fujifilm/Pentax 1.5)",
@@ -78,7 +76,7 @@ class tst_CustomDropdown : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { install_night_look(velmora::trailstop::LOOK); }
+    void initTestCase() { install_night_look(velmora::night::test::ringed::LOOK); }
     void cleanup() { velmora::night::test::delete_top_level_windows(); }
 
     void popup_geometry_data();

@@ -1,8 +1,6 @@
 #include "core/dock_geometry.h"
-#include "exposcope/exposcope_look.h"
+#include "kit_looks.h"
 #include "quiet_offscreen.h"
-#include "skyclock/skyclock_look.h"
-#include "trailstop/trailstop_look.h"
 #include "ui/dock.h"
 #include "ui/screens.h"
 #include "widget_fixture.h"
@@ -37,7 +35,7 @@ constexpr int HANG_GUARD_MS = 60000;
 // A stand-in main window with its dock bar reference, as a program keeps it.
 struct Program
 {
-    Program(const DockOptions &v = velmora::trailstop::DOCK)
+    Program(const DockOptions &v = velmora::night::test::ringed::DOCK)
         : values(v)
         , main(new QWidget)
     {
@@ -117,7 +115,8 @@ void TestDock::docking_places_the_bar()
     QFETCH(int, program);
     QFETCH(int, left);
     const DockOptions values[]
-            = { velmora::sky::DOCK, velmora::trailstop::DOCK, velmora::exposcope::DOCK };
+            = { velmora::night::test::steady::DOCK, velmora::night::test::ringed::DOCK,
+                velmora::night::test::themed::DOCK };
     Program p(values[program]);
 
     QCOMPARE(dock_work_area(p.main), QRect(0, 0, 800, 600));
@@ -255,7 +254,7 @@ void TestDock::closing_the_bar_ends_the_program()
 // opaque and the shield's fade begins: 1.0, 0.95 ... 0.05 one step per 40 ms, then 0.0 and gone.
 void TestDock::restore_sequence_and_shield_fade()
 {
-    Program p(velmora::sky::DOCK);
+    Program p(velmora::night::test::steady::DOCK);
     p.main->winId();
     QSignalSpy main_opacity(p.main->windowHandle(), &QWindow::opacityChanged);
     p.dock(QStringLiteral("UTC / GPS / Weather"));

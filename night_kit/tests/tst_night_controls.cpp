@@ -1,6 +1,4 @@
-#include "exposcope/exposcope_look.h"
-#include "skyclock/skyclock_look.h"
-#include "trailstop/trailstop_look.h"
+#include "kit_looks.h"
 #include "ui/night_controls.h"
 #include "ui/night_style.h"
 #include "ui/observable_text.h"
@@ -28,8 +26,8 @@ private slots:
     void disabled_entry_shows_no_text_data()
     {
         QTest::addColumn<const LookOptions *>("look");
-        QTest::newRow("trailstop") << &velmora::trailstop::LOOK;
-        QTest::newRow("exposcope") << &velmora::exposcope::LOOK;
+        QTest::newRow("trailstop") << &velmora::night::test::ringed::LOOK;
+        QTest::newRow("exposcope") << &velmora::night::test::themed::LOOK;
     }
 
     void disabled_entry_shows_no_text()
@@ -56,7 +54,7 @@ private slots:
 
     void bordered_button_is_a_one_pixel_outline_and_runs_its_command()
     {
-        install_night_look(*&velmora::trailstop::LOOK);
+        install_night_look(*&velmora::night::test::ringed::LOOK);
         int runs = 0;
         QWidget window;
         auto *layout = new QGridLayout(&window);
@@ -80,7 +78,7 @@ private slots:
 
     void custom_button_places_itself_in_row_zero()
     {
-        install_night_look(*&velmora::exposcope::LOOK);
+        install_night_look(*&velmora::night::test::themed::LOOK);
         QWidget row;
         int loads = 0;
         QPushButton *load = _custom_button(
@@ -112,9 +110,9 @@ private slots:
     {
         QTest::addColumn<const LookOptions *>("look");
         QTest::addColumn<QString>("control");
-        const LookOptions *sky = &velmora::sky::LOOK;
-        const LookOptions *trail = &velmora::trailstop::LOOK;
-        const LookOptions *expo = &velmora::exposcope::LOOK;
+        const LookOptions *sky = &velmora::night::test::steady::LOOK;
+        const LookOptions *trail = &velmora::night::test::ringed::LOOK;
+        const LookOptions *expo = &velmora::night::test::themed::LOOK;
         QTest::newRow("skyclock SteadyButton") << sky << "night_bordered_button";
         QTest::newRow("skyclock coordinate entry") << sky << "coordinate_entry";
         QTest::newRow("trailstop red button") << trail << "wrap_red_button";
@@ -213,7 +211,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(int, presses);
-        install_night_look(*&velmora::sky::LOOK);
+        install_night_look(*&velmora::night::test::steady::LOOK);
         int runs = 0;
         QWidget window;
         auto *layout = new QGridLayout(&window);

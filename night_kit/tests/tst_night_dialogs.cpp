@@ -1,6 +1,4 @@
-#include "exposcope/exposcope_look.h"
-#include "skyclock/skyclock_look.h"
-#include "trailstop/trailstop_look.h"
+#include "kit_looks.h"
 #include "ui/night_dialogs.h"
 #include "ui/night_style.h"
 #include "widget_fixture.h"
@@ -45,7 +43,7 @@ class tst_NightDialogs : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { install_night_look(velmora::exposcope::LOOK); }
+    void initTestCase() { install_night_look(velmora::night::test::themed::LOOK); }
     void cleanup() { velmora::night::test::delete_top_level_windows(); }
 
     void message_boxes_data()

@@ -1,6 +1,4 @@
-#include "exposcope/exposcope_look.h"
-#include "skyclock/skyclock_look.h"
-#include "trailstop/trailstop_look.h"
+#include "kit_looks.h"
 #include "ui/borderless.h"
 #include "ui/content_scroll.h"
 #include "ui/night_frame.h"
@@ -45,7 +43,8 @@ struct Framed
         auto on_min = [this] { ++minimized; };
         auto on_close = [this] { ++closed; };
         const FrameOptions *options[]
-                = { &velmora::sky::FRAME, &velmora::trailstop::FRAME, &velmora::exposcope::FRAME };
+                = { &velmora::night::test::steady::FRAME, &velmora::night::test::ringed::FRAME,
+                    &velmora::night::test::themed::FRAME };
         frame = make_night_frame(main.get(), *options[variant], on_min, on_close);
         auto *filler = new QWidget(frame.content);
         filler->setMinimumSize(300, 120);
@@ -77,7 +76,7 @@ class tst_NightFrame : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { install_night_look(velmora::trailstop::LOOK); }
+    void initTestCase() { install_night_look(velmora::night::test::ringed::LOOK); }
     void cleanup() { velmora::night::test::delete_top_level_windows(); }
 
     void glyphs_fire_data()
@@ -383,7 +382,7 @@ private slots:
         // added must count when the window takes its requested size and is centred.
         QWidget main;
         main.show();
-        NightFrame f = make_night_frame(&main, velmora::exposcope::FRAME, {}, {});
+        NightFrame f = make_night_frame(&main, velmora::night::test::themed::FRAME, {}, {});
         auto *filler = new QWidget(f.content);
         filler->setFixedSize(301, 151);
         (new QVBoxLayout(f.content))->addWidget(filler);
@@ -505,7 +504,7 @@ private slots:
     {
         for (const int tall : { 400, 1000 }) {
             QWidget main;
-            NightFrame f = make_night_frame(&main, velmora::exposcope::FRAME, {}, {});
+            NightFrame f = make_night_frame(&main, velmora::night::test::themed::FRAME, {}, {});
             auto *column = new QVBoxLayout(f.content);
             auto *top = new QLabel(QStringLiteral("first"), f.content);
             auto *filler = new QWidget(f.content);

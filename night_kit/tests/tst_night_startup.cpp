@@ -1,8 +1,6 @@
 #include "core/dock_geometry.h"
-#include "exposcope/exposcope_look.h"
+#include "kit_looks.h"
 #include "quiet_offscreen.h"
-#include "skyclock/skyclock_look.h"
-#include "trailstop/trailstop_look.h"
 #include "ui/night_startup.h"
 #include "widget_fixture.h"
 
@@ -88,7 +86,8 @@ void TestNightStartup::timeline()
 {
     QFETCH(int, program);
     const StartupOptions values[]
-            = { velmora::sky::STARTUP, velmora::trailstop::STARTUP, velmora::exposcope::STARTUP };
+            = { velmora::night::test::steady::STARTUP, velmora::night::test::ringed::STARTUP,
+                velmora::night::test::themed::STARTUP };
     const StartupOptions v = values[program];
     const qint64 fade_total = qint64(v.fade_steps) * fade_tick_ms(v.fade_ms, v.fade_steps);
 
@@ -215,7 +214,8 @@ void TestNightStartup::program_start()
 {
     QFETCH(int, program);
     const StartupOptions values[]
-            = { velmora::sky::STARTUP, velmora::trailstop::STARTUP, velmora::exposcope::STARTUP };
+            = { velmora::night::test::steady::STARTUP, velmora::night::test::ringed::STARTUP,
+                velmora::night::test::themed::STARTUP };
     const StartupOptions v = values[program];
     const bool pulse = v.reveal == RevealVariant::LateRevealOnTopPulse;
 

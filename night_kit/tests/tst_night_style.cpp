@@ -1,6 +1,4 @@
-#include "exposcope/exposcope_look.h"
-#include "skyclock/skyclock_look.h"
-#include "trailstop/trailstop_look.h"
+#include "kit_looks.h"
 #include "ui/night_cursor.h"
 #include "ui/night_style.h"
 #include "widget_fixture.h"
@@ -49,9 +47,9 @@ private slots:
     void nothing_is_bright_data()
     {
         QTest::addColumn<const LookOptions *>("look");
-        QTest::newRow("skyclock") << &velmora::sky::LOOK;
-        QTest::newRow("trailstop") << &velmora::trailstop::LOOK;
-        QTest::newRow("exposcope") << &velmora::exposcope::LOOK;
+        QTest::newRow("skyclock") << &velmora::night::test::steady::LOOK;
+        QTest::newRow("trailstop") << &velmora::night::test::ringed::LOOK;
+        QTest::newRow("exposcope") << &velmora::night::test::themed::LOOK;
     }
 
     // A window of ordinary widgets, with no style of its own, in each program's look: a focused
@@ -137,7 +135,7 @@ private slots:
     // look asks for that, the style's own width elsewhere.
     void cursor_blinks_as_the_toolkits()
     {
-        install_night_look(velmora::sky::LOOK);
+        install_night_look(velmora::night::test::steady::LOOK);
         QCOMPARE(night_cursor_width(), 1);
         const int flash = QApplication::cursorFlashTime();
         QApplication::setCursorFlashTime(200);
@@ -172,7 +170,7 @@ private slots:
         QCOMPARE(cursor_lit(), full);
         QApplication::setCursorFlashTime(flash);
 
-        install_night_look(velmora::trailstop::LOOK);
+        install_night_look(velmora::night::test::ringed::LOOK);
         const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
         QCOMPARE(night_cursor_width(),
                  std::max(1, fusion->pixelMetric(QStyle::PM_TextCursorWidth)));
@@ -200,7 +198,7 @@ private slots:
 
     void palette_is_black_and_red()
     {
-        install_night_look(*&velmora::exposcope::LOOK);
+        install_night_look(*&velmora::night::test::themed::LOOK);
         const QPalette p = QApplication::palette();
         for (const auto role : { QPalette::Window, QPalette::Base, QPalette::Button,
                                  QPalette::ToolTipBase, QPalette::AlternateBase })
@@ -210,7 +208,7 @@ private slots:
             QCOMPARE(p.color(QPalette::Active, role), QColor("#ff2a2a"));
         QCOMPARE(p.color(QPalette::Active, QPalette::Highlight), QColor("#551111"));
 
-        install_night_look(*&velmora::sky::LOOK);
+        install_night_look(*&velmora::night::test::steady::LOOK);
         const QPalette sky = QApplication::palette();
         QCOMPARE(sky.color(QPalette::Active, QPalette::Text), QColor("#ff0000"));
         QCOMPARE(sky.color(QPalette::Active, QPalette::Highlight), QColor("#ff0000"));

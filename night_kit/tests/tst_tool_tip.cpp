@@ -1,4 +1,4 @@
-#include "exposcope/exposcope_look.h"
+#include "kit_looks.h"
 #include "ui/borderless.h"
 #include "ui/content_scroll.h"
 #include "ui/night_frame.h"
@@ -36,7 +36,7 @@ struct TallWindow
 
     TallWindow()
     {
-        frame = make_night_frame(main.get(), velmora::exposcope::FRAME, {}, {});
+        frame = make_night_frame(main.get(), velmora::night::test::themed::FRAME, {}, {});
         auto *column = new QVBoxLayout(frame.content);
         first = new QLineEdit(QStringLiteral("f/4.9"), frame.content);
         second = new QLineEdit(QStringLiteral("120"), frame.content);
@@ -45,7 +45,8 @@ struct TallWindow
         column->addWidget(first);
         column->addWidget(second);
         column->addWidget(filler);
-        tip = new ToolTip(first, QStringLiteral("Enter your f-stop"), velmora::exposcope::TOOL_TIP);
+        tip = new ToolTip(first, QStringLiteral("Enter your f-stop"),
+                          velmora::night::test::themed::TOOL_TIP);
         make_borderless(main.get());
         process_pending_layout(main.get());
         center_in_work_area(main.get(), main->sizeHint(), true);
@@ -76,7 +77,7 @@ class tst_ToolTip : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { install_night_look(velmora::exposcope::LOOK); }
+    void initTestCase() { install_night_look(velmora::night::test::themed::LOOK); }
     void cleanup() { velmora::night::test::delete_top_level_windows(); }
 
     void content_moves_hide_the_tip_data()
