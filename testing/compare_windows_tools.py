@@ -79,10 +79,12 @@ CHART_CASES = [
      "year.svg", ["69.6492", "18.9553"]),
 ]
 NIGHT_LIMIT = 80  # the brightest green or blue a night picture may hold
-# Pixels two PNG charts may differ by: the same font file is drawn unhinted by FreeType on both
-# systems, but Qt's FreeType on Windows is not the system's on Linux. Everything else (bands, bars,
-# lines, layout) is drawn the same, so a larger difference is a fault.
-MAX_CHART_PIXELS_APART = 600
+# How far two charts may differ. The same font file is drawn unhinted by FreeType on both systems,
+# but Qt's own FreeType on Windows is not the system's on Linux: a glyph's edge pixels may take
+# another shade, and a text's advance may round to another 64th of a pixel. Everything else
+# (bands, bars, lines, layout) is drawn the same, so a larger difference is a fault.
+MAX_CHART_SHARE_APART = 0.002  # of the PNG's pixels
+MAX_SVG_NUMBER_APART = 0.05  # pixels, between the same number of the two SVG files
 
 OIII = (b'{"Focal Length (mm)": "530", "Barlow Multiplier": "2.0", "Filter Type": "OIII",\n'
         b' "Camera Type": "Color (Bayer)", "Bortle": "7", "Seeing": "2.5"}\n')
@@ -121,9 +123,7 @@ def chart_faults(native_path, windows_path):
             native = f.read()
         with open(windows_path, "rb") as f:
             windows = f.read()
-        if windows.replace(b"\r\n", b"\n") != native.replace(b"\r\n", b"\n"):
-            return ["the SVG differs from the native one"]
-        return []
+        return svg_faults(native.replace(b"\r\n", b"\n"), windows.replace(b"\r\n", b"\n"))
     faults = []
     w, h, rgb = picture_pixels(windows_path)
     bright = sum(1 for i in range(0, len(rgb), 3)
@@ -135,10 +135,26 @@ def chart_faults(native_path, windows_path):
         return faults + ["%dx%d, the native chart %dx%d" % (w, h, nw, nh)]
     apart = sum(1 for i in range(0, len(rgb), 3) if rgb[i:i + 3] != native[i:i + 3])
     print("       %d of %d pixels apart from the native chart" % (apart, w * h))
-    if apart > MAX_CHART_PIXELS_APART:
+    if apart > MAX_CHART_SHARE_APART * w * h:
         faults.append("%d pixels apart from the native chart (at most %d)"
-                      % (apart, MAX_CHART_PIXELS_APART))
+                      % (apart, MAX_CHART_SHARE_APART * w * h))
     return faults
+
+
+NUMBER = re.compile(rb"-?\d+(?:\.\d+)?")
+
+
+def svg_faults(native, windows):
+    """Two SVG files the same but for numbers at most MAX_SVG_NUMBER_APART apart."""
+    if NUMBER.sub(b"#", native) != NUMBER.sub(b"#", windows):
+        return ["the SVG differs from the native one beyond its numbers"]
+    pairs = zip(NUMBER.findall(native), NUMBER.findall(windows))
+    worst = max((abs(float(a) - float(b)) for a, b in pairs), default=0.0)
+    if worst > MAX_SVG_NUMBER_APART:
+        return ["a number of the SVG is %g apart from the native one" % worst]
+    if worst:
+        print("       numbers at most %g apart from the native SVG" % worst)
+    return []
 
 
 def windows_lines(text):

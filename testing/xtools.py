@@ -173,16 +173,18 @@ def red_pixels(env, rect):
 
 
 class WindowWatch:
-    """Collects the names of the windows that show on a display from now until finish()."""
+    """Collects the names of the windows that show on a display from now until finish(), other
+    than those showing already (the root window among them)."""
 
     def __init__(self, env):
         self.env, self.seen, self._stop = env, set(), threading.Event()
+        self._before = set(visible_windows(env, "--name", ""))
         self._thread = threading.Thread(target=self._watch, daemon=True)
         self._thread.start()
 
     def _watch(self):
         while not self._stop.is_set():
-            for wid in visible_windows(self.env, "--name", ""):
+            for wid in set(visible_windows(self.env, "--name", "")) - self._before:
                 name = subprocess.run(["xdotool", "getwindowname", wid], env=self.env,
                                       capture_output=True, text=True).stdout.strip()
                 self.seen.add(name or wid)
