@@ -224,6 +224,7 @@ def check_chart(user, env, skyclock_dir, prefix, failures, what):
                      if rgb[i + 1] > NIGHT_LIMIT or rgb[i + 2] > NIGHT_LIMIT)
         if bright:
             faults.append("%d bright pixels in the chart" % bright)
+    shutil.rmtree(os.path.dirname(chart), ignore_errors=True)
     print("%s: sky-events --chart %s" % (what, "; ".join(faults) or
                                          "a night-safe chart, status 0, no window"), flush=True)
     failures += ["%s: sky-events --chart: %s" % (what, f) for f in faults]
@@ -246,6 +247,7 @@ def check_chart_without_plugins(user, env, skyclock_dir, prefix, failures):
         faults.append("windows showed: %r" % seen)
     if os.path.exists(chart):
         faults.append("a chart was written")
+    shutil.rmtree(os.path.dirname(chart), ignore_errors=True)
     print("zip without platforms/: sky-events --chart %s" % ("; ".join(faults) or
                                                              "one line, status 2, no window: "
                                                              + lines[0]), flush=True)
