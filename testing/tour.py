@@ -43,15 +43,8 @@ def screenshot(env, rect, margin=0):
     data = subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x0, y0),
                            "-depth", "8", "ppm:-"], env=env, capture_output=True,
                           check=True).stdout
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        start = pos
-        while not data[pos:pos + 1].isspace():
-            pos += 1
-        fields.append(data[start:pos])
-    return x0, y0, int(fields[1]), int(fields[2]), data[pos + 1:]
+    width, height, rgb = xtools.parse_ppm(data)
+    return x0, y0, width, height, rgb
 
 
 NIGHT_LIMIT = 80  # the brightest green or blue a night screen may show (as night_film counts)

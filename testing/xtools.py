@@ -200,13 +200,18 @@ def picture_pixels(path):
     """(width, height, RGB bytes) of a picture file, read through ImageMagick."""
     out = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True,
                          check=True).stdout
+    return parse_ppm(out)
+
+
+def parse_ppm(data):
+    """(width, height, RGB bytes) of a binary PPM (P6) with 8-bit values."""
     # P6, width, height and the largest value, each ended by one blank; the pixels follow.
     fields, pos = [], 0
     while len(fields) < 4:
-        while out[pos:pos + 1].isspace():
+        while data[pos:pos + 1].isspace():
             pos += 1
         start = pos
-        while not out[pos:pos + 1].isspace():
+        while not data[pos:pos + 1].isspace():
             pos += 1
-        fields.append(out[start:pos])
-    return int(fields[1]), int(fields[2]), out[pos + 1:]
+        fields.append(data[start:pos])
+    return int(fields[1]), int(fields[2]), data[pos + 1:]

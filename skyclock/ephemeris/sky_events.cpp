@@ -1,5 +1,6 @@
 #include "sky_events.h"
 
+#include "core/civil_date.h"
 #include "text/number_text.h"
 
 #include <algorithm>
@@ -34,16 +35,10 @@ bool valid_date(const LocalDate &d)
     return d.day <= DAYS[d.month - 1] + (d.month == 2 && is_leap(d.year) ? 1 : 0);
 }
 
-// Days from 1970-01-01 to a Gregorian date (Howard Hinnant's days_from_civil).
+// Days from 1970-01-01 to a Gregorian date.
 long long days_from_civil(const LocalDate &d)
 {
-    const int y = d.year - (d.month <= 2 ? 1 : 0);
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const int yoe = y - era * 400;
-    const int mp = (d.month + 9) % 12;
-    const int doy = (153 * mp + 2) / 5 + d.day - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return (long long)era * 146097 + doe - 719468;
+    return velmora::days_from_civil(d.year, d.month, d.day);
 }
 
 // Julian day (UT) of an instant in seconds since 1970-01-01T00:00Z.
@@ -443,16 +438,8 @@ long long days_from_date(const LocalDate &date)
 
 LocalDate date_from_days(long long days)
 {
-    // Howard Hinnant's civil_from_days.
-    const long long z = days + 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long long doe = z - era * 146097;
-    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long long mp = (5 * doy + 2) / 153;
-    const int day = int(doy - (153 * mp + 2) / 5 + 1);
-    const int month = int(mp < 10 ? mp + 3 : mp - 9);
-    return { int(yoe + era * 400 + (month <= 2 ? 1 : 0)), month, day };
+    const CivilDate date = civil_from_days(days);
+    return { int(date.year), date.month, date.day };
 }
 
 } // namespace velmora::sky

@@ -11,6 +11,7 @@
 //   elevation          -12000 .. 10000 metres
 //   utc_offset_seconds -64800 .. 64800, whole (else the computer's own hour is looked up)
 
+#include "core/civil_date.h"
 #include "site_services.h"
 
 #include <cmath>
@@ -127,20 +128,12 @@ std::optional<std::pair<double, double>> parse_geolocation(std::string_view body
 
 std::string hour_key_of(long long clock_s)
 {
-    // Howard Hinnant's civil_from_days.
     const long long days = clock_s >= 0 ? clock_s / 86400 : -((-clock_s + 86399) / 86400);
     const long long hour = (clock_s - days * 86400) / 3600;
-    const long long z = days + 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long long doe = z - era * 146097;
-    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long long mp = (5 * doy + 2) / 153;
-    const long long day = doy - (153 * mp + 2) / 5 + 1;
-    const long long month = mp < 10 ? mp + 3 : mp - 9;
-    const long long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    const CivilDate date = civil_from_days(days);
     char text[96];
-    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:00", year, month, day, hour);
+    std::snprintf(text, sizeof text, "%04lld-%02d-%02dT%02lld:00", date.year, date.month, date.day,
+                  hour);
     return text;
 }
 
