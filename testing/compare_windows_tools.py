@@ -22,7 +22,8 @@ import subprocess
 import sys
 import tempfile
 
-from xtools import WindowWatch, display_env, picture_pixels, start_xvfb, stop
+from xtools import (WindowWatch, bright_pixels, display_env, picture_pixels,
+                    start_xvfb, stop)
 
 # (tool folder/name, arguments); {src} is the source tree, {tmp} a scratch folder of the run.
 CASES = [
@@ -78,7 +79,6 @@ CHART_CASES = [
     (["--nights", "366", "--from", "2027-01-01", "--tz", "Europe/Oslo", "--format", "csv"],
      "year.svg", ["69.6492", "18.9553"]),
 ]
-NIGHT_LIMIT = 80  # the brightest green or blue a night picture may hold
 # How far two charts may differ. The same font file is drawn unhinted by FreeType on both systems,
 # but Qt's own FreeType on Windows is not the system's on Linux: a glyph's edge pixels may take
 # another shade, and a text's advance may round to another 64th of a pixel. Everything else
@@ -126,8 +126,7 @@ def chart_faults(native_path, windows_path):
         return svg_faults(native.replace(b"\r\n", b"\n"), windows.replace(b"\r\n", b"\n"))
     faults = []
     w, h, rgb = picture_pixels(windows_path)
-    bright = sum(1 for i in range(0, len(rgb), 3)
-                 if rgb[i + 1] > NIGHT_LIMIT or rgb[i + 2] > NIGHT_LIMIT)
+    bright = bright_pixels(rgb)
     if bright:
         faults.append("%d bright pixels" % bright)
     nw, nh, native = picture_pixels(native_path)

@@ -31,8 +31,8 @@ import zipfile
 
 import as_user
 
-from xtools import (WindowWatch, display_env, picture_pixels, start_openbox,
-                    start_xvfb, stop, visible_windows)
+from xtools import (WindowWatch, bright_pixels, display_env, picture_pixels,
+                    start_openbox, start_xvfb, stop, visible_windows)
 
 PROGRAMS = ["skyclock", "trailstop", "redpane", "exposcope"]
 WINESERVER = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
@@ -182,7 +182,6 @@ def check_user_file(path, holds, failures, what):
         failures.append("%s: %s holds %r" % (what, path, data[:200]))
 
 
-NIGHT_LIMIT = 80  # the brightest green or blue a night picture may hold
 CHART_ARGS = ["--nights", "30", "--tz", "Europe/Berlin", "--chart", "C:\\velmora-chart\\cal.png",
               "52.52", "13.405"]
 
@@ -220,8 +219,7 @@ def check_chart(user, env, skyclock_dir, prefix, failures, what):
         faults.append("no chart")
     else:
         _, _, rgb = picture_pixels(chart)
-        bright = sum(1 for i in range(0, len(rgb), 3)
-                     if rgb[i + 1] > NIGHT_LIMIT or rgb[i + 2] > NIGHT_LIMIT)
+        bright = bright_pixels(rgb)
         if bright:
             faults.append("%d bright pixels in the chart" % bright)
     shutil.rmtree(os.path.dirname(chart), ignore_errors=True)

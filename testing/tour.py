@@ -47,7 +47,7 @@ def screenshot(env, rect, margin=0):
     return x0, y0, width, height, rgb
 
 
-NIGHT_LIMIT = 80  # the brightest green or blue a night screen may show (as night_film counts)
+NIGHT_LIMIT = xtools.NIGHT_LIMIT
 
 
 def max_green_blue(shot):

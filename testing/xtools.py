@@ -203,6 +203,16 @@ def picture_pixels(path):
     return parse_ppm(out)
 
 
+# The brightest green or blue a night screen or picture may hold, as night_film counts.
+NIGHT_LIMIT = 80
+
+
+def bright_pixels(rgb):
+    """The pixels of RGB bytes whose green or blue is above NIGHT_LIMIT."""
+    return sum(1 for i in range(0, len(rgb) - 2, 3)
+               if rgb[i + 1] > NIGHT_LIMIT or rgb[i + 2] > NIGHT_LIMIT)
+
+
 def parse_ppm(data):
     """(width, height, RGB bytes) of a binary PPM (P6) with 8-bit values."""
     # P6, width, height and the largest value, each ended by one blank; the pixels follow.

@@ -13,22 +13,20 @@ import sys
 import tempfile
 import time
 
-from xtools import (display_env, start_openbox, start_xvfb, stop, visible_windows,
-                    wait_for, window_geometry)
+from xtools import (bright_pixels, display_env, picture_pixels, start_openbox,
+                    start_xvfb, stop, visible_windows, wait_for, window_geometry)
 
 CURRENT_ROW = (0x55, 0x11, 0x11)  # the fill of the menu's current row
-NIGHT_LIMIT = 80
 
 
 def shot(env, rect, path):
-    """The screen's pixels in `rect` as rows of (r, g, b), also saved as a PNG at `path`."""
+    """The screen's pixels in `rect`, saved as a PNG at `path`: (RGB bytes, rows of (r, g, b))."""
     x, y, w, h = rect
-    crop = ["-crop", "%dx%d+%d+%d" % (w, h, x, y)]
-    subprocess.run(["import", "-window", "root"] + crop + [path], env=env, check=True)
-    data = subprocess.run(["import", "-window", "root"] + crop + ["-depth", "8", "rgb:-"],
-                          env=env, capture_output=True, check=True).stdout
-    return [[tuple(data[(r * w + c) * 3:(r * w + c) * 3 + 3]) for c in range(w)]
-            for r in range(h)]
+    subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (w, h, x, y), path],
+                   env=env, check=True)
+    _, _, rgb = picture_pixels(path)
+    return rgb, [[tuple(rgb[(r * w + c) * 3:(r * w + c) * 3 + 3]) for c in range(w)]
+                 for r in range(h)]
 
 
 def marked_rows(pixels):
@@ -95,11 +93,10 @@ def main():
             if step:
                 subprocess.run(["xdotool", "key", "Down"], env=env, check=True)
                 time.sleep(0.4)
-            pixels = shot(env, rect, os.path.join(out, "tray-menu-%d.png" % step))
-            worst = max(max(p[1], p[2]) for row in pixels for p in row)
-            if worst > NIGHT_LIMIT:
-                failures.append("step %d: a bright pixel in the menu (green or blue %d)"
-                                % (step, worst))
+            rgb, pixels = shot(env, rect, os.path.join(out, "tray-menu-%d.png" % step))
+            bright = bright_pixels(rgb)
+            if bright:
+                failures.append("step %d: %d bright pixels in the menu" % (step, bright))
             rows_seen.append(marked_rows(pixels))
         print("marked rows after 0, 1 and 2 Down keys: %s"
               % [(r[0], r[-1]) if r else None for r in rows_seen])
